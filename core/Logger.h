@@ -1,0 +1,56 @@
+// The process-wide logger: one line per entry on standard output, and hex dumps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum logLevels : std::int32_t {
+    LOG_LEVEL_OFF = -1,
+    LOG_LEVEL_ERROR = 0,
+    LOG_LEVEL_WARNING = 1,
+    LOG_LEVEL_INFO = 2,
+    LOG_LEVEL_DEBUG = 3,
+};
+
+class Logger {
+public:
+    Logger();
+    ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    static Logger& getLogger();
+
+    void setLogLevel(logLevels level) { level_ = level; }
+    logLevels getLogLevel() const { return level_; }
+    void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
+    const std::string& getFileName() const { return fileName_; }
+    // Truncates the log file (when the level is above 0).
+    void clear();
+
+    bool logEntry(std::string module, unsigned short id, std::string text, std::string letter, logLevels level);
+    bool logDebug(std::string module, unsigned short id, std::string text);
+    bool logInfo(std::string module, unsigned short id, std::string text);
+    bool logWarning(std::string module, unsigned short id, std::string text);
+    bool logError(std::string module, unsigned short id, std::string text);
+
+    // printf forms: text from a device or a file goes in as an argument, never as the format.
+    bool logDebug(std::string module, unsigned short id, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    bool logInfo(std::string module, unsigned short id, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    bool logWarning(std::string module, unsigned short id, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    bool logError(std::string module, unsigned short id, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+
+    bool logBinary(std::string module, unsigned short id, std::string title, const char* data, std::uint32_t length);
+
+private:
+    logLevels level_ = LOG_LEVEL_OFF;
+    std::string fileName_ = "logfile.txt";
+};
+
+extern "C" {
+extern Logger* logger;
+}

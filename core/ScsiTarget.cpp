@@ -1,0 +1,273 @@
+#include "core/ScsiTarget.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
+
+#include "core/Logger.h"
+#include "platform/scsi.h"
+
+namespace {
+
+win::UCHAR passThroughDirection(ScsiDataDirection direction) {
+    switch (direction) {
+        case DATA_DIRECTION_IN:
+            return win::SCSI_IOCTL_DATA_IN;
+        case DATA_DIRECTION_OUT:
+            return win::SCSI_IOCTL_DATA_OUT;
+        default:
+            return win::SCSI_IOCTL_DATA_UNSPECIFIED;
+    }
+}
+
+bool isKnownDirection(ScsiDataDirection direction) {
+    return direction == DATA_DIRECTION_NONE || direction == DATA_DIRECTION_IN || direction == DATA_DIRECTION_OUT;
+}
+
+constexpr std::uint32_t kPageSize = 4096;
+
+}  // namespace
+
+ScsiTarget::ScsiTarget() : deviceHandle_(win::INVALID_HANDLE_VALUE) {}
+
+ScsiTarget::ScsiTarget(const ScsiTarget& other) : deviceHandle_(other.deviceHandle_) {
+    copyRecordFrom(other);
+    openMode_ = other.openMode_;
+}
+
+ScsiTarget& ScsiTarget::operator=(const ScsiTarget& other) {
+    if (this != &other) copyRecordFrom(other);
+    return *this;
+}
+
+ScsiTarget::~ScsiTarget() = default;
+
+void ScsiTarget::copyRecordFrom(const ScsiTarget& other) {
+    deviceHandle_ = other.deviceHandle_;
+    modelName_ = other.modelName_;
+    vendorName_ = other.vendorName_;
+    firmwareVersion_ = other.firmwareVersion_;
+    serialNumber_ = other.serialNumber_;
+    deviceSpecialFile_ = other.deviceSpecialFile_;
+    driverName_ = other.driverName_;
+    tapeDrvVersion_ = other.tapeDrvVersion_;
+    interfaceType_ = other.interfaceType_;
+    deviceType_ = other.deviceType_;
+    hostAdapterId_ = other.hostAdapterId_;
+    targetId_ = other.targetId_;
+    lun_ = other.lun_;
+    busNumber_ = other.busNumber_;
+    busyBit_ = other.busyBit_;
+    lengthTargetId_ = other.lengthTargetId_;
+    lengthLun_ = other.lengthLun_;
+    inquiryByte6_ = other.inquiryByte6_;
+    inquiryByte7_ = other.inquiryByte7_;
+    inquiryDataValid_ = other.inquiryDataValid_;
+    properties_ = other.properties_;
+}
+
+bool ScsiTarget::operator==(const ScsiTarget& other) const {
+    return deviceType_ == other.deviceType_ && modelName_ == other.modelName_ &&
+           vendorName_ == other.vendorName_ && firmwareVersion_ == other.firmwareVersion_ &&
+           driverName_ == other.driverName_ && tapeDrvVersion_ == other.tapeDrvVersion_ &&
+           serialNumber_ == other.serialNumber_ && deviceSpecialFile_ == other.deviceSpecialFile_ &&
+           hostAdapterId_ == other.hostAdapterId_ && targetId_ == other.targetId_ && lun_ == other.lun_ &&
+           busNumber_ == other.busNumber_ && inquiryDataValid_ == other.inquiryDataValid_ &&
+           lengthTargetId_ == other.lengthTargetId_ && lengthLun_ == other.lengthLun_ &&
+           inquiryByte6_ == other.inquiryByte6_ && inquiryByte7_ == other.inquiryByte7_ &&
+           interfaceType_ == other.interfaceType_;
+}
+
+bool ScsiTarget::operator<(const ScsiTarget& other) const {
+    return std::tie(hostAdapterId_, targetId_, lun_, busNumber_) <
+           std::tie(other.hostAdapterId_, other.targetId_, other.lun_, other.busNumber_);
+}
+
+bool ScsiTarget::isOpened() const { return deviceHandle_ != win::INVALID_HANDLE_VALUE; }
+
+int ScsiTarget::setDeviceHandle(void* handle) {
+    deviceHandle_ = handle;
+    return 0;
+}
+
+#define ZEK_STRING_SETTER(setter, field) \
+    int ScsiTarget::setter(const char* value) { \
+        field = value == nullptr ? "" : value;  \
+        return 0;                               \
+    }
+ZEK_STRING_SETTER(setModelName, modelName_)
+ZEK_STRING_SETTER(setVendorName, vendorName_)
+ZEK_STRING_SETTER(setFirmwareVersion, firmwareVersion_)
+ZEK_STRING_SETTER(setSerialNumber, serialNumber_)
+ZEK_STRING_SETTER(setDeviceSpecialFile, deviceSpecialFile_)
+ZEK_STRING_SETTER(setDriverName, driverName_)
+ZEK_STRING_SETTER(setTapeDrvVersion, tapeDrvVersion_)
+ZEK_STRING_SETTER(setInterfaceType, interfaceType_)
+#undef ZEK_STRING_SETTER
+
+#define ZEK_VALUE_SETTER(setter, type, field) \
+    int ScsiTarget::setter(type value) {      \
+        field = value;                        \
+        return 0;                             \
+    }
+ZEK_VALUE_SETTER(setDeviceTyp, unsigned char, deviceType_)
+ZEK_VALUE_SETTER(setHostAdapterId, unsigned char, hostAdapterId_)
+ZEK_VALUE_SETTER(setTargetId, unsigned long long, targetId_)
+ZEK_VALUE_SETTER(setLun, unsigned long long, lun_)
+ZEK_VALUE_SETTER(setBusNumber, unsigned char, busNumber_)
+ZEK_VALUE_SETTER(setBusyBit, unsigned char, busyBit_)
+ZEK_VALUE_SETTER(setLengthTargetId, unsigned char, lengthTargetId_)
+ZEK_VALUE_SETTER(setLengthLun, unsigned char, lengthLun_)
+ZEK_VALUE_SETTER(setDeviceOpenMode, unsigned int, openMode_)
+#undef ZEK_VALUE_SETTER
+
+const char* ScsiTarget::getProperty(const char* key) {
+    auto entry = properties_.find(key);
+    return entry == properties_.end() ? nullptr : entry->second.c_str();
+}
+
+void ScsiTarget::setProperty(const char* key, char* value) { properties_[key] = value == nullptr ? "" : value; }
+
+std::uint32_t ScsiTarget::getTimeoutForOpcode(unsigned char opcode) {
+    char key[16];
+    std::snprintf(key, sizeof key, "TIMEOUT_0x%02X", opcode);
+    const char* value = getProperty(key);
+    return value == nullptr ? 0 : static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
+}
+
+ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
+    win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE request{};
+    cmd.clearSenseData();
+    cmd.clearStatusData();
+    unsigned opcode = cmd.getCmdCode() & 0xFF;
+    if (!isOpened()) {
+        logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB, invalid device handle on cmd %2.2Xh", opcode);
+        cmd.setExecutionStatus(RC_CMD_INVALID_HANDLE);
+        return RC_CMD_INVALID_HANDLE;
+    }
+    std::uint32_t opcodeTimeout = getTimeoutForOpcode(static_cast<unsigned char>(opcode));
+    if (opcodeTimeout != 0) cmd.setTimeOut(opcodeTimeout);
+
+    if (cmd.getCdbLength() == 0 || cmd.getCdbLength() > sizeof request.Request.Cdb) {
+        logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB illegal CDB length %d on cmd %2.2Xh",
+                         cmd.getCdbLength(), opcode);
+        cmd.setExecutionStatus(RC_CMD_ERROR);
+        return RC_CMD_ERROR;
+    }
+    if (!isKnownDirection(cmd.getDataDirection())) {
+        logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB illegal Data Direction on cmd %2.2Xh", opcode);
+        cmd.setExecutionStatus(RC_CMD_ERROR);
+        return RC_CMD_ERROR;
+    }
+    std::uint32_t senseLength = cmd.getSenseDataLength();
+    if (senseLength > win::PASS_THROUGH_SENSE_AREA_SIZE) senseLength = win::PASS_THROUGH_SENSE_AREA_SIZE;
+
+    win::SCSI_PASS_THROUGH_DIRECT& sptd = request.Request;
+    sptd.Length = sizeof(win::SCSI_PASS_THROUGH_DIRECT);
+    sptd.PathId = busNumber_;
+    sptd.TargetId = static_cast<win::UCHAR>(targetId_);
+    sptd.Lun = static_cast<win::UCHAR>(lun_);
+    sptd.CdbLength = cmd.getCdbLength();
+    sptd.SenseInfoLength = static_cast<win::UCHAR>(senseLength);
+    sptd.DataIn = passThroughDirection(cmd.getDataDirection());
+    sptd.DataTransferLength = cmd.getIoDataLength();
+    sptd.TimeOutValue = cmd.getTimeOut() + 3;
+    sptd.DataBuffer = cmd.getIoData();
+    sptd.SenseInfoOffset = offsetof(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, SenseArea);
+    std::memcpy(sptd.Cdb, cmd.getCdb(), cmd.getCdbLength());
+
+    win::time64 started = win::_time64(nullptr);
+    win::DWORD returned = 0;
+    win::BOOL succeeded = win::DeviceIoControl(deviceHandle_, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &request,
+                                               sizeof request, &request, sizeof request, &returned, nullptr);
+    // A successful call leaves the thread's last error as an earlier call set it: only a failed
+    // call's error belongs to this command.
+    win::DWORD windowsError = succeeded ? win::ERROR_SUCCESS : win::GetLastError();
+    win::time64 finished = win::_time64(nullptr);
+
+    transferredDataLength_ = sptd.DataTransferLength;
+    if (senseLength != 0) std::memcpy(cmd.getSenseData(), request.SenseArea, senseLength);
+
+    ReturnCode result = RC_CMD_ERROR;
+    if (succeeded) {
+        if (sptd.ScsiStatus == 0x00)
+            result = RC_CMD_OK;
+        else if (sptd.ScsiStatus == 0x08)
+            result = RC_CMD_DEVICE_BUSY;
+    }
+
+    double elapsed = static_cast<double>(finished - started);
+    if (elapsed > static_cast<double>(cmd.getTimeOut()) || windowsError == win::ERROR_SEM_TIMEOUT) {
+        cmd.setTimeoutOccured(true);
+        cmd.setHostStatus(5);
+        logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB, TIMEOUT on cmd %2.2Xh, difftime %.2lf (sec), cmd timeout %ld",
+                         opcode, elapsed, static_cast<long>(cmd.getTimeOut()));
+        cmd.setTargetStatus(sptd.ScsiStatus);
+        cmd.setExecutionStatus(RC_CMD_ERROR);
+        return RC_CMD_ERROR;
+    }
+    cmd.setTargetStatus(sptd.ScsiStatus);
+    cmd.setExecutionStatus(result);
+    if (result == RC_CMD_OK) return RC_CMD_OK;
+
+    cmd.setAdditionalFailureCode(windowsError != 0 ? windowsError : win::ERROR_IO_DEVICE);
+    logger->logDebug("SCSI", 19,
+                     "ScsiTarget::scsiExecCDB failed, last error code: %d, cmd %2.2Xh, TargetStatus: %2.2Xh, execStatus %d ScsiStatus %2.2Xh",
+                     static_cast<int>(cmd.getAdditionalFailureCode()), opcode, cmd.getTargetStatus(),
+                     static_cast<int>(cmd.getExecutionStatus()), sptd.ScsiStatus);
+    return result;
+}
+
+std::uint32_t ScsiTarget::GetTransferredDataLength() { return transferredDataLength_; }
+
+std::uint32_t ScsiTarget::GetMaximumTransferLength() {
+    if (!isOpened()) return 0;
+    win::STORAGE_PROPERTY_QUERY query{};
+    query.PropertyId = win::StorageAdapterProperty;
+    query.QueryType = win::PropertyStandardQuery;
+    win::STORAGE_ADAPTER_DESCRIPTOR descriptor{};
+    win::DWORD returned = 0;
+    std::uint32_t physicalPages = 0;
+    if (win::DeviceIoControl(deviceHandle_, win::IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, &descriptor,
+                             sizeof descriptor, &returned, nullptr)) {
+        maximumTransferLength_ = descriptor.MaximumTransferLength;
+        physicalPages = descriptor.MaximumPhysicalPages;
+        logger->logDebug("SCSI", 0,
+                         "%s: Adapter Descriptor: MaximumTransferLength (%lu) MaximumPhysicalPages (%lu) AlignmentMask (%lu)",
+                         driverName_.c_str(), static_cast<unsigned long>(descriptor.MaximumTransferLength),
+                         static_cast<unsigned long>(descriptor.MaximumPhysicalPages),
+                         static_cast<unsigned long>(descriptor.AlignmentMask));
+    } else {
+        win::IO_SCSI_CAPABILITIES capabilities{};
+        capabilities.Length = sizeof capabilities;
+        if (!win::DeviceIoControl(deviceHandle_, win::IOCTL_SCSI_GET_CAPABILITIES, &capabilities,
+                                  sizeof capabilities, &capabilities, sizeof capabilities, &returned, nullptr)) {
+            logger->logError("SCSI", 0, "%s: Failed ot get scsi adapter capabilities (%lu)", driverName_.c_str(),
+                             static_cast<unsigned long>(win::GetLastError()));
+            return 0;
+        }
+        maximumTransferLength_ = capabilities.MaximumTransferLength;
+        physicalPages = capabilities.MaximumPhysicalPages;
+        logger->logDebug("SCSI", 0,
+                         "%s: Adapter Capabilities: MaximumTransferLength (%lu) MaximumPhysicalPages (%lu) AlignmentMask (%lu)",
+                         driverName_.c_str(), static_cast<unsigned long>(capabilities.MaximumTransferLength),
+                         static_cast<unsigned long>(capabilities.MaximumPhysicalPages),
+                         static_cast<unsigned long>(capabilities.AlignmentMask));
+    }
+    std::uint32_t limit = physicalPages != 0 ? (physicalPages - 1) * kPageSize : 0;
+    if (maximumTransferLength_ > limit) maximumTransferLength_ = limit;
+    logger->logDebug("SCSI", 0, "%s: Adapter Capabilities: MaximumTransferLength (%lu)", driverName_.c_str(),
+                     static_cast<unsigned long>(maximumTransferLength_));
+    return maximumTransferLength_;
+}
+
+ReturnCode ScsiTarget::closeDevice() {
+    if (isOpened()) {
+        win::CloseHandle(deviceHandle_);
+        deviceHandle_ = win::INVALID_HANDLE_VALUE;
+    }
+    return RC_CMD_OK;
+}
+
+ReturnCode ScsiTarget::resetDevice() { return RC_CMD_NOT_SUPPORTED; }

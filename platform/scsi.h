@@ -1,0 +1,114 @@
+// Storage control codes and the records exchanged with SCSI ports through DeviceIoControl,
+// defined from their documented 64-bit byte layouts.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win.h"
+
+namespace win {
+
+constexpr DWORD IOCTL_SCSI_PASS_THROUGH_DIRECT = 0x0004D014u;
+constexpr DWORD IOCTL_SCSI_GET_INQUIRY_DATA = 0x0004100Cu;
+constexpr DWORD IOCTL_SCSI_GET_CAPABILITIES = 0x00041010u;
+constexpr DWORD IOCTL_SCSI_GET_ADDRESS = 0x00041018u;
+constexpr DWORD IOCTL_SCSI_RESCAN_BUS = 0x0004101Cu;
+constexpr DWORD IOCTL_STORAGE_QUERY_PROPERTY = 0x002D1400u;
+
+constexpr UCHAR SCSI_IOCTL_DATA_OUT = 0;
+constexpr UCHAR SCSI_IOCTL_DATA_IN = 1;
+constexpr UCHAR SCSI_IOCTL_DATA_UNSPECIFIED = 2;
+
+struct SCSI_PASS_THROUGH_DIRECT {
+    USHORT Length;
+    UCHAR ScsiStatus;
+    UCHAR PathId;
+    UCHAR TargetId;
+    UCHAR Lun;
+    UCHAR CdbLength;
+    UCHAR SenseInfoLength;
+    UCHAR DataIn;
+    ULONG DataTransferLength;
+    ULONG TimeOutValue;
+    void* DataBuffer;
+    ULONG SenseInfoOffset;
+    UCHAR Cdb[16];
+};
+static_assert(sizeof(SCSI_PASS_THROUGH_DIRECT) == 56);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, ScsiStatus) == 2);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, PathId) == 3);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, TargetId) == 4);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, Lun) == 5);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, CdbLength) == 6);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, SenseInfoLength) == 7);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, DataIn) == 8);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, DataTransferLength) == 12);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, TimeOutValue) == 16);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, DataBuffer) == 24);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, SenseInfoOffset) == 32);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT, Cdb) == 36);
+
+// The 192-byte block a pass-through sends: the request, a filler and the sense area.
+constexpr std::size_t PASS_THROUGH_SENSE_AREA_SIZE = 132;
+struct SCSI_PASS_THROUGH_DIRECT_WITH_SENSE {
+    SCSI_PASS_THROUGH_DIRECT Request;
+    ULONG Filler;
+    UCHAR SenseArea[PASS_THROUGH_SENSE_AREA_SIZE];
+};
+static_assert(sizeof(SCSI_PASS_THROUGH_DIRECT_WITH_SENSE) == 192);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, Filler) == 56);
+static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, SenseArea) == 60);
+
+constexpr ULONG StorageAdapterProperty = 1;
+constexpr ULONG PropertyStandardQuery = 0;
+
+struct STORAGE_PROPERTY_QUERY {
+    ULONG PropertyId;
+    ULONG QueryType;
+    UCHAR AdditionalParameters[1];
+};
+static_assert(sizeof(STORAGE_PROPERTY_QUERY) == 12);
+static_assert(offsetof(STORAGE_PROPERTY_QUERY, QueryType) == 4);
+static_assert(offsetof(STORAGE_PROPERTY_QUERY, AdditionalParameters) == 8);
+
+struct STORAGE_ADAPTER_DESCRIPTOR {
+    ULONG Version;
+    ULONG Size;
+    ULONG MaximumTransferLength;
+    ULONG MaximumPhysicalPages;
+    ULONG AlignmentMask;
+    UCHAR AdapterUsesPio;
+    UCHAR AdapterScansDown;
+    UCHAR CommandQueueing;
+    UCHAR AcceleratedTransfer;
+    UCHAR BusType;
+    USHORT BusMajorVersion;
+    USHORT BusMinorVersion;
+    UCHAR SrbType;
+    UCHAR AddressType;
+};
+static_assert(sizeof(STORAGE_ADAPTER_DESCRIPTOR) == 32);
+static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, MaximumTransferLength) == 8);
+static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, MaximumPhysicalPages) == 12);
+static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, AlignmentMask) == 16);
+static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, BusType) == 24);
+static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, BusMajorVersion) == 26);
+static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, SrbType) == 30);
+
+struct IO_SCSI_CAPABILITIES {
+    ULONG Length;
+    ULONG MaximumTransferLength;
+    ULONG MaximumPhysicalPages;
+    ULONG SupportedAsynchronousEvents;
+    ULONG AlignmentMask;
+    UCHAR TaggedQueuing;
+    UCHAR AdapterScansDown;
+    UCHAR AdapterUsesPio;
+};
+static_assert(sizeof(IO_SCSI_CAPABILITIES) == 24);
+static_assert(offsetof(IO_SCSI_CAPABILITIES, MaximumTransferLength) == 4);
+static_assert(offsetof(IO_SCSI_CAPABILITIES, MaximumPhysicalPages) == 8);
+static_assert(offsetof(IO_SCSI_CAPABILITIES, AlignmentMask) == 16);
+static_assert(offsetof(IO_SCSI_CAPABILITIES, TaggedQueuing) == 20);
+
+}  // namespace win

@@ -1,0 +1,187 @@
+#include "sim/Machine.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/win.h"
+
+namespace sim {
+
+std::string upperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+bool SimHandle::deviceIoControl(IoctlCall& call) {
+    call.error = win::ERROR_INVALID_FUNCTION;
+    return false;
+}
+
+bool SimHandle::read(void*, std::uint32_t, std::uint32_t& done, std::uint32_t& error) {
+    done = 0;
+    error = win::ERROR_INVALID_FUNCTION;
+    return false;
+}
+
+bool SimHandle::write(const void*, std::uint32_t, std::uint32_t& done, std::uint32_t& error) {
+    done = 0;
+    error = win::ERROR_INVALID_FUNCTION;
+    return false;
+}
+
+Machine& Machine::instance() {
+    static Machine machine;
+    return machine;
+}
+
+void Machine::reset() {
+    clockMilliseconds_ = kStartSeconds * 1000;
+    devices_.clear();
+    ports_.clear();
+    handles_.clear();
+    failedCloses_ = 0;
+    ioctlFaults_.clear();
+    openFaults_.clear();
+    clearRecords();
+    dosDeviceNames_.clear();
+}
+
+void Machine::clearRecords() {
+    passThroughs_.clear();
+    ioctls_.clear();
+}
+
+void Machine::advance(double seconds) {
+    if (seconds > 0) clockMilliseconds_ += static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
+}
+
+void Machine::addDevice(const std::string& path, DeviceOpener opener) { devices_[upperCase(path)] = std::move(opener); }
+void Machine::removeDevice(const std::string& path) { devices_.erase(upperCase(path)); }
+bool Machine::hasDevice(const std::string& path) const { return devices_.count(upperCase(path)) != 0; }
+
+namespace {
+
+class PortHandle : public SimHandle {
+public:
+    explicit PortHandle(int number) : number_(number) {}
+    bool deviceIoControl(IoctlCall& call) override {
+        ScsiPort* port = Machine::instance().port(number_);
+        if (port == nullptr) {
+            call.error = win::ERROR_DEVICE_NOT_CONNECTED;
+            return false;
+        }
+        return port->deviceIoControl(call);
+    }
+
+private:
+    int number_;
+};
+
+}  // namespace
+
+ScsiPort& Machine::addPort(int number) {
+    ScsiPort& port = ports_.emplace(number, ScsiPort(number)).first->second;
+    addDevice(port.name(), [number](std::uint32_t&) { return std::make_unique<PortHandle>(number); });
+    return port;
+}
+
+ScsiPort* Machine::port(int number) {
+    auto found = ports_.find(number);
+    return found == ports_.end() ? nullptr : &found->second;
+}
+
+void* Machine::openHandle(std::unique_ptr<SimHandle> object, const std::string& path) {
+    std::uintptr_t value = nextHandle_;
+    nextHandle_ += 4;
+    handles_[value] = OpenHandle{std::move(object), path};
+    return reinterpret_cast<void*>(value);
+}
+
+SimHandle* Machine::lookup(void* handle) {
+    auto found = handles_.find(reinterpret_cast<std::uintptr_t>(handle));
+    return found == handles_.end() ? nullptr : found->second.object.get();
+}
+
+const std::string* Machine::pathOf(void* handle) const {
+    auto found = handles_.find(reinterpret_cast<std::uintptr_t>(handle));
+    return found == handles_.end() ? nullptr : &found->second.path;
+}
+
+bool Machine::closeHandle(void* handle) {
+    if (handles_.erase(reinterpret_cast<std::uintptr_t>(handle)) == 1) return true;
+    ++failedCloses_;
+    return false;
+}
+
+void Machine::failOpen(const std::string& path, std::uint32_t error, int times) {
+    openFaults_.push_back(OpenFault{upperCase(path), error, times});
+}
+
+void* Machine::open(const std::string& path, std::uint32_t& error) {
+    std::string key = upperCase(path);
+    for (auto fault = openFaults_.begin(); fault != openFaults_.end(); ++fault) {
+        if (fault->path != key) continue;
+        error = fault->error;
+        if (fault->times > 0 && --fault->times == 0) openFaults_.erase(fault);
+        return nullptr;
+    }
+    auto device = devices_.find(key);
+    if (device == devices_.end()) {
+        error = win::ERROR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    error = win::ERROR_SUCCESS;
+    std::unique_ptr<SimHandle> object = device->second(error);
+    if (!object) {
+        if (error == win::ERROR_SUCCESS) error = win::ERROR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    return openHandle(std::move(object), path);
+}
+
+bool Machine::takeIoctlFault(const std::string& path, std::uint32_t code, std::uint32_t& error) {
+    for (auto fault = ioctlFaults_.begin(); fault != ioctlFaults_.end(); ++fault) {
+        if (fault->code != code || (!fault->path.empty() && upperCase(fault->path) != upperCase(path))) continue;
+        error = fault->error;
+        if (fault->times > 0 && --fault->times == 0) ioctlFaults_.erase(fault);
+        return true;
+    }
+    return false;
+}
+
+bool Machine::deviceIoControl(void* handle, IoctlCall& call) {
+    auto found = handles_.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (found == handles_.end()) {
+        call.error = win::ERROR_INVALID_HANDLE;
+        return false;
+    }
+    ioctls_.push_back(IoctlRecord{found->second.path, call.code});
+    if (takeIoctlFault(found->second.path, call.code, call.error)) return false;
+    return found->second.object->deviceIoControl(call);
+}
+
+const char* Machine::systemMessage(std::uint32_t code) {
+    static const std::map<std::uint32_t, const char*> messages = {
+        {1, "Incorrect function.\r\n"},
+        {2, "The system cannot find the file specified.\r\n"},
+        {3, "The system cannot find the path specified.\r\n"},
+        {5, "Access is denied.\r\n"},
+        {6, "The handle is invalid.\r\n"},
+        {8, "Not enough memory resources are available to process this command.\r\n"},
+        {21, "The device is not ready.\r\n"},
+        {31, "A device attached to the system is not functioning.\r\n"},
+        {50, "The request is not supported.\r\n"},
+        {87, "The parameter is incorrect.\r\n"},
+        {121, "The semaphore timeout period has expired.\r\n"},
+        {122, "The data area passed to a system call is too small.\r\n"},
+        {170, "The requested resource is in use.\r\n"},
+        {234, "More data is available.\r\n"},
+        {259, "No more data is available.\r\n"},
+        {1117, "The request could not be performed because of an I/O device error.\r\n"},
+        {1167, "The device is not connected.\r\n"},
+    };
+    auto found = messages.find(code);
+    return found == messages.end() ? nullptr : found->second;
+}
+
+}  // namespace sim

@@ -1,0 +1,138 @@
+// The simulated machine behind the platform layer: a virtual clock, a handle table, the
+// thread's last error, named devices (SCSI ports and whatever later models register), faults
+// on demand and a record of every control call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/ScsiPort.h"
+
+namespace sim {
+
+// One DeviceIoControl as a simulated device sees it.
+struct IoctlCall {
+    std::uint32_t code = 0;
+    const std::uint8_t* in = nullptr;
+    std::uint32_t inSize = 0;
+    std::uint8_t* out = nullptr;
+    std::uint32_t outSize = 0;
+    std::uint32_t returned = 0;
+    std::uint32_t error = 0;  // set when the call fails
+};
+
+// An open handle's object. Devices answer control calls; files read and write.
+class SimHandle {
+public:
+    virtual ~SimHandle() = default;
+    virtual bool deviceIoControl(IoctlCall& call);
+    virtual bool read(void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t& error);
+    virtual bool write(const void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t& error);
+    virtual std::optional<std::uint64_t> size() const { return std::nullopt; }
+};
+
+// Opens a named device: a new handle object, or null with the Windows error set.
+using DeviceOpener = std::function<std::unique_ptr<SimHandle>(std::uint32_t& error)>;
+
+struct PassThroughRecord {
+    int port = -1;
+    std::uint8_t pathId = 0, targetId = 0, lun = 0;
+    std::vector<std::uint8_t> cdb;
+    std::uint8_t dataIn = 0;
+    std::uint32_t dataTransferLength = 0;
+    std::uint32_t timeOutValue = 0;
+    std::uint8_t senseInfoLength = 0;
+    std::vector<std::uint8_t> dataOut;  // what the host sent, for direction out
+};
+
+struct IoctlRecord {
+    std::string path;
+    std::uint32_t code = 0;
+};
+
+struct IoctlFault {
+    std::uint32_t code = 0;
+    std::uint32_t error = 0;
+    int times = 1;  // negative: every call
+    std::string path;  // only on handles of this device; any when empty
+};
+
+class Machine {
+public:
+    static Machine& instance();
+    // Back to an empty machine at the start time.
+    void reset();
+
+    // Virtual clock, in milliseconds since the epoch.
+    static constexpr std::int64_t kStartSeconds = 1568801472;  // Wed Sep 18 10:11:12 2019 UTC
+    std::int64_t nowMilliseconds() const { return clockMilliseconds_; }
+    std::int64_t nowSeconds() const { return clockMilliseconds_ / 1000; }
+    void advance(double seconds);
+
+    // Named devices ("\\.\scsi0:", "\\.\tape0", ...), matched without regard to case.
+    void addDevice(const std::string& path, DeviceOpener opener);
+    void removeDevice(const std::string& path);
+    bool hasDevice(const std::string& path) const;
+    ScsiPort& addPort(int number);
+    ScsiPort* port(int number);
+    const std::map<int, ScsiPort>& ports() const { return ports_; }
+
+    // Handles: values are never reused.
+    void* openHandle(std::unique_ptr<SimHandle> object, const std::string& path);
+    SimHandle* lookup(void* handle);
+    const std::string* pathOf(void* handle) const;
+    bool closeHandle(void* handle);
+    std::size_t openHandleCount() const { return handles_.size(); }
+    int failedCloseCount() const { return failedCloses_; }
+
+    void* open(const std::string& path, std::uint32_t& error);
+    bool deviceIoControl(void* handle, IoctlCall& call);
+
+    void failIoctl(IoctlFault fault) { ioctlFaults_.push_back(std::move(fault)); }
+    void failOpen(const std::string& path, std::uint32_t error, int times = 1);
+
+    const std::vector<PassThroughRecord>& passThroughs() const { return passThroughs_; }
+    const std::vector<IoctlRecord>& ioctls() const { return ioctls_; }
+    void recordPassThrough(PassThroughRecord record) { passThroughs_.push_back(std::move(record)); }
+    void clearRecords();
+
+    // DOS device names, in list order, as QueryDosDeviceA without a device name lists them.
+    std::vector<std::string>& dosDeviceNames() { return dosDeviceNames_; }
+
+    // System message text of a Windows error, as FormatMessageA gives it; null when unknown.
+    static const char* systemMessage(std::uint32_t code);
+
+private:
+    Machine() = default;
+    struct OpenFault {
+        std::string path;
+        std::uint32_t error;
+        int times;
+    };
+    bool takeIoctlFault(const std::string& path, std::uint32_t code, std::uint32_t& error);
+
+    std::int64_t clockMilliseconds_ = kStartSeconds * 1000;
+    std::map<std::string, DeviceOpener> devices_;  // keyed by upper-cased path
+    std::map<int, ScsiPort> ports_;
+    struct OpenHandle {
+        std::unique_ptr<SimHandle> object;
+        std::string path;
+    };
+    std::map<std::uintptr_t, OpenHandle> handles_;
+    std::uintptr_t nextHandle_ = 0x100;
+    int failedCloses_ = 0;
+    std::vector<IoctlFault> ioctlFaults_;
+    std::vector<OpenFault> openFaults_;
+    std::vector<PassThroughRecord> passThroughs_;
+    std::vector<IoctlRecord> ioctls_;
+    std::vector<std::string> dosDeviceNames_;
+};
+
+std::string upperCase(std::string text);
+
+}  // namespace sim

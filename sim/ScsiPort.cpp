@@ -1,0 +1,158 @@
+#include "sim/ScsiPort.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/scsi.h"
+#include "sim/Machine.h"
+
+namespace sim {
+
+std::string ScsiPort::name() const { return "\\\\.\\scsi" + std::to_string(number_) + ":"; }
+
+UnitSlot& ScsiPort::addUnit(std::uint8_t pathId, std::uint8_t targetId, std::uint8_t lun,
+                            std::shared_ptr<ScsiUnit> unit, bool claimed) {
+    UnitSlot slot;
+    slot.pathId = pathId;
+    slot.targetId = targetId;
+    slot.lun = lun;
+    slot.unit = std::move(unit);
+    slot.claimed = claimed;
+    units_.push_back(std::move(slot));
+    return units_.back();
+}
+
+UnitSlot* ScsiPort::find(std::uint8_t pathId, std::uint8_t targetId, std::uint8_t lun) {
+    for (UnitSlot& slot : units_)
+        if (slot.pathId == pathId && slot.targetId == targetId && slot.lun == lun) return &slot;
+    return nullptr;
+}
+
+int ScsiPort::busCount() const {
+    int count = busCount_;
+    for (const UnitSlot& slot : units_) count = std::max(count, slot.pathId + 1);
+    return std::max(count, 1);
+}
+
+bool ScsiPort::deviceIoControl(IoctlCall& call, UnitSlot* owned) {
+    switch (call.code) {
+        case win::IOCTL_SCSI_PASS_THROUGH_DIRECT:
+            return passThrough(call, owned);
+        case win::IOCTL_STORAGE_QUERY_PROPERTY:
+            return queryProperty(call);
+        case win::IOCTL_SCSI_GET_CAPABILITIES:
+            return capabilities(call);
+        default:
+            call.error = win::ERROR_INVALID_FUNCTION;
+            return false;
+    }
+}
+
+namespace {
+
+Direction directionOf(win::UCHAR dataIn) {
+    switch (dataIn) {
+        case win::SCSI_IOCTL_DATA_IN:
+            return Direction::In;
+        case win::SCSI_IOCTL_DATA_OUT:
+            return Direction::Out;
+        default:
+            return Direction::None;
+    }
+}
+
+}  // namespace
+
+bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
+    if (call.inSize < sizeof(win::SCSI_PASS_THROUGH_DIRECT) || call.outSize < sizeof(win::SCSI_PASS_THROUGH_DIRECT)) {
+        call.error = win::ERROR_INVALID_PARAMETER;
+        return false;
+    }
+    win::SCSI_PASS_THROUGH_DIRECT sptd;
+    std::memcpy(&sptd, call.in, sizeof sptd);
+    if (sptd.CdbLength > sizeof sptd.Cdb ||
+        (sptd.SenseInfoLength != 0 && sptd.SenseInfoOffset + sptd.SenseInfoLength > call.outSize)) {
+        call.error = win::ERROR_INVALID_PARAMETER;
+        return false;
+    }
+    UnitSlot* slot = owned != nullptr ? owned : find(sptd.PathId, sptd.TargetId, sptd.Lun);
+
+    PassThroughRecord record;
+    record.port = number_;
+    record.pathId = sptd.PathId;
+    record.targetId = sptd.TargetId;
+    record.lun = sptd.Lun;
+    record.cdb.assign(sptd.Cdb, sptd.Cdb + sptd.CdbLength);
+    record.dataIn = sptd.DataIn;
+    record.dataTransferLength = sptd.DataTransferLength;
+    record.timeOutValue = sptd.TimeOutValue;
+    record.senseInfoLength = sptd.SenseInfoLength;
+    if (directionOf(sptd.DataIn) == Direction::Out && sptd.DataBuffer != nullptr)
+        record.dataOut.assign(static_cast<std::uint8_t*>(sptd.DataBuffer),
+                              static_cast<std::uint8_t*>(sptd.DataBuffer) + sptd.DataTransferLength);
+    Machine::instance().recordPassThrough(record);
+
+    if (slot == nullptr || !slot->present || !slot->unit) {
+        call.error = win::ERROR_DEVICE_NOT_CONNECTED;
+        return false;
+    }
+
+    ScsiRequest request;
+    request.cdb = record.cdb;
+    request.direction = directionOf(sptd.DataIn);
+    request.data = static_cast<std::uint8_t*>(sptd.DataBuffer);
+    request.length = sptd.DataBuffer == nullptr ? 0 : sptd.DataTransferLength;
+    ScsiReply reply = slot->unit->execute(request);
+    Machine::instance().advance(reply.seconds);
+
+    sptd.ScsiStatus = reply.status;
+    sptd.DataTransferLength = std::min(reply.transferred, sptd.DataTransferLength);
+    std::memcpy(call.out, &sptd, sizeof sptd);
+    if (sptd.SenseInfoLength != 0) {
+        std::uint8_t* senseArea = call.out + sptd.SenseInfoOffset;
+        std::memset(senseArea, 0, sptd.SenseInfoLength);
+        std::memcpy(senseArea, reply.sense.data(), std::min<std::size_t>(reply.sense.size(), sptd.SenseInfoLength));
+    }
+    call.returned = call.outSize;
+    return true;
+}
+
+bool ScsiPort::queryProperty(IoctlCall& call) {
+    if (!adapter_.answersPropertyQuery || call.inSize < sizeof(win::STORAGE_PROPERTY_QUERY)) {
+        call.error = win::ERROR_INVALID_FUNCTION;
+        return false;
+    }
+    win::STORAGE_PROPERTY_QUERY query;
+    std::memcpy(&query, call.in, sizeof query);
+    if (query.PropertyId != win::StorageAdapterProperty || query.QueryType != win::PropertyStandardQuery) {
+        call.error = win::ERROR_NOT_SUPPORTED;
+        return false;
+    }
+    win::STORAGE_ADAPTER_DESCRIPTOR descriptor{};
+    descriptor.Version = sizeof descriptor;
+    descriptor.Size = sizeof descriptor;
+    descriptor.MaximumTransferLength = adapter_.maximumTransferLength;
+    descriptor.MaximumPhysicalPages = adapter_.maximumPhysicalPages;
+    descriptor.AlignmentMask = adapter_.alignmentMask;
+    std::uint32_t count = std::min<std::uint32_t>(call.outSize, sizeof descriptor);
+    std::memcpy(call.out, &descriptor, count);
+    call.returned = count;
+    return true;
+}
+
+bool ScsiPort::capabilities(IoctlCall& call) {
+    if (!adapter_.answersCapabilities || call.outSize < sizeof(win::IO_SCSI_CAPABILITIES)) {
+        call.error = adapter_.answersCapabilities ? win::ERROR_INSUFFICIENT_BUFFER : win::ERROR_INVALID_FUNCTION;
+        return false;
+    }
+    win::IO_SCSI_CAPABILITIES caps{};
+    caps.Length = sizeof caps;
+    caps.MaximumTransferLength = adapter_.maximumTransferLength;
+    caps.MaximumPhysicalPages = adapter_.maximumPhysicalPages;
+    caps.AlignmentMask = adapter_.alignmentMask;
+    std::memcpy(call.out, &caps, sizeof caps);
+    call.returned = sizeof caps;
+    return true;
+}
+
+}  // namespace sim

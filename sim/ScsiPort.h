@@ -1,0 +1,69 @@
+// A simulated SCSI port "\\.\scsiN:": buses, target ids and luns with a unit each, the adapter's
+// transfer limits, and the pass-through routing to the units.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <deque>
+#include <vector>
+
+#include "sim/ScsiUnit.h"
+
+namespace sim {
+
+struct IoctlCall;
+
+struct UnitSlot {
+    std::uint8_t pathId = 0;
+    std::uint8_t targetId = 0;
+    std::uint8_t lun = 0;
+    std::shared_ptr<ScsiUnit> unit;
+    bool claimed = false;  // a class driver owns the unit
+    bool present = true;   // false while the unit has dropped off the port
+};
+
+struct AdapterLimits {
+    std::uint32_t maximumTransferLength = 0x100000;
+    std::uint32_t maximumPhysicalPages = 257;
+    std::uint32_t alignmentMask = 0;
+    bool answersPropertyQuery = true;
+    bool answersCapabilities = true;
+};
+
+class ScsiPort {
+public:
+    explicit ScsiPort(int number = 0) : number_(number) {}
+
+    int number() const { return number_; }
+    std::string name() const;
+
+    UnitSlot& addUnit(std::uint8_t pathId, std::uint8_t targetId, std::uint8_t lun, std::shared_ptr<ScsiUnit> unit,
+                      bool claimed = false);
+    UnitSlot* find(std::uint8_t pathId, std::uint8_t targetId, std::uint8_t lun);
+    // A deque, so that slots stay where they are when units are added.
+    std::deque<UnitSlot>& units() { return units_; }
+    const std::deque<UnitSlot>& units() const { return units_; }
+
+    // Buses the port reports; at least one more than the highest path id in use.
+    int busCount() const;
+    void setBusCount(int count) { busCount_ = count; }
+
+    AdapterLimits& adapter() { return adapter_; }
+
+    // The control calls of a port handle. A class device passes the unit it owns as `owned`,
+    // so that the request's address is not used to route.
+    bool deviceIoControl(IoctlCall& call, UnitSlot* owned = nullptr);
+
+private:
+    bool passThrough(IoctlCall& call, UnitSlot* owned);
+    bool queryProperty(IoctlCall& call);
+    bool capabilities(IoctlCall& call);
+
+    int number_;
+    int busCount_ = 0;
+    std::deque<UnitSlot> units_;
+    AdapterLimits adapter_;
+};
+
+}  // namespace sim

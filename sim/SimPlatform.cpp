@@ -1,0 +1,230 @@
+// The platform functions of the simulated build: devices live on the simulated machine,
+// regular files are real files, time is the machine's clock.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/win.h"
+#include "sim/Machine.h"
+
+#if defined(_WIN32)
+#include <direct.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+thread_local win::DWORD lastError = 0;
+
+// A regular file on disk behind a handle.
+class FileHandle : public sim::SimHandle {
+public:
+    explicit FileHandle(std::FILE* file) : file_(file) {}
+    ~FileHandle() override { std::fclose(file_); }
+    bool read(void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t&) override {
+        done = static_cast<std::uint32_t>(std::fread(buffer, 1, size, file_));
+        return true;
+    }
+    bool write(const void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t& error) override {
+        done = static_cast<std::uint32_t>(std::fwrite(buffer, 1, size, file_));
+        if (done == size) return true;
+        error = win::ERROR_GEN_FAILURE;
+        return false;
+    }
+    std::optional<std::uint64_t> size() const override {
+        long here = std::ftell(file_);
+        std::fseek(file_, 0, SEEK_END);
+        long end = std::ftell(file_);
+        std::fseek(file_, here, SEEK_SET);
+        if (end < 0) return std::nullopt;
+        return static_cast<std::uint64_t>(end);
+    }
+
+private:
+    std::FILE* file_;
+};
+
+bool isDevicePath(const char* name) { return std::strncmp(name, "\\\\.\\", 4) == 0; }
+
+std::string hostPath(const char* name) {
+    std::string path(name);
+#if !defined(_WIN32)
+    for (char& c : path)
+        if (c == '\\') c = '/';
+#endif
+    return path;
+}
+
+win::HANDLE openRegularFile(const char* name, win::DWORD access, win::DWORD disposition) {
+    const char* mode = "rb";
+    if (disposition == win::CREATE_ALWAYS)
+        mode = (access & win::GENERIC_READ) != 0 ? "w+b" : "wb";
+    else if ((access & win::GENERIC_WRITE) != 0)
+        mode = "r+b";
+    std::FILE* file = std::fopen(hostPath(name).c_str(), mode);
+    if (file == nullptr) {
+        lastError = win::ERROR_FILE_NOT_FOUND;
+        return win::INVALID_HANDLE_VALUE;
+    }
+    return sim::Machine::instance().openHandle(std::make_unique<FileHandle>(file), name);
+}
+
+}  // namespace
+
+namespace win {
+
+HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD, void*, DWORD creationDisposition, DWORD,
+                   HANDLE) {
+    if (fileName == nullptr) {
+        lastError = ERROR_INVALID_PARAMETER;
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!isDevicePath(fileName)) return openRegularFile(fileName, desiredAccess, creationDisposition);
+    std::uint32_t error = 0;
+    void* handle = sim::Machine::instance().open(fileName, error);
+    if (handle == nullptr) {
+        lastError = error;
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    if (sim::Machine::instance().closeHandle(handle)) return 1;
+    lastError = ERROR_INVALID_HANDLE;
+    return 0;
+}
+
+BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, void* inBuffer, DWORD inBufferSize, void* outBuffer,
+                     DWORD outBufferSize, DWORD* bytesReturned, void*) {
+    sim::IoctlCall call;
+    call.code = ioControlCode;
+    call.in = static_cast<const std::uint8_t*>(inBuffer);
+    call.inSize = inBuffer == nullptr ? 0 : inBufferSize;
+    call.out = static_cast<std::uint8_t*>(outBuffer);
+    call.outSize = outBuffer == nullptr ? 0 : outBufferSize;
+    bool succeeded = sim::Machine::instance().deviceIoControl(device, call);
+    if (bytesReturned != nullptr) *bytesReturned = succeeded ? call.returned : 0;
+    if (!succeeded) lastError = call.error;
+    return succeeded ? 1 : 0;
+}
+
+BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, void*) {
+    sim::SimHandle* object = sim::Machine::instance().lookup(file);
+    std::uint32_t done = 0, error = ERROR_INVALID_HANDLE;
+    bool succeeded = object != nullptr && object->read(buffer, bytesToRead, done, error);
+    if (bytesRead != nullptr) *bytesRead = done;
+    if (!succeeded) lastError = error;
+    return succeeded ? 1 : 0;
+}
+
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten, void*) {
+    sim::SimHandle* object = sim::Machine::instance().lookup(file);
+    std::uint32_t done = 0, error = ERROR_INVALID_HANDLE;
+    bool succeeded = object != nullptr && object->write(buffer, bytesToWrite, done, error);
+    if (bytesWritten != nullptr) *bytesWritten = done;
+    if (!succeeded) lastError = error;
+    return succeeded ? 1 : 0;
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh) {
+    sim::SimHandle* object = sim::Machine::instance().lookup(file);
+    std::optional<std::uint64_t> size = object == nullptr ? std::nullopt : object->size();
+    if (!size) {
+        lastError = ERROR_INVALID_HANDLE;
+        return INVALID_FILE_SIZE;
+    }
+    if (fileSizeHigh != nullptr) *fileSizeHigh = static_cast<DWORD>(*size >> 32);
+    return static_cast<DWORD>(*size);
+}
+
+DWORD GetLastError() { return lastError; }
+void SetLastError(DWORD errorCode) { lastError = errorCode; }
+
+DWORD FormatMessageA(DWORD flags, const void*, DWORD messageId, DWORD, char* buffer, DWORD size, va_list*) {
+    const char* text = (flags & FORMAT_MESSAGE_FROM_SYSTEM) != 0 ? sim::Machine::systemMessage(messageId) : nullptr;
+    if (text == nullptr) {
+        lastError = ERROR_MR_MID_NOT_FOUND;
+        return 0;
+    }
+    std::size_t length = std::strlen(text);
+    if ((flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0) {
+        char* copy = static_cast<char*>(std::malloc(length + 1));
+        if (copy == nullptr) {
+            lastError = ERROR_NOT_ENOUGH_MEMORY;
+            return 0;
+        }
+        std::memcpy(copy, text, length + 1);
+        *reinterpret_cast<char**>(buffer) = copy;
+        return static_cast<DWORD>(length);
+    }
+    if (buffer == nullptr || size <= length) {
+        lastError = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    std::memcpy(buffer, text, length + 1);
+    return static_cast<DWORD>(length);
+}
+
+void* LocalFree(void* memory) {
+    std::free(memory);
+    return nullptr;
+}
+
+DWORD QueryDosDeviceA(const char* deviceName, char* targetPath, DWORD maxChars) {
+    if (deviceName != nullptr) {
+        lastError = ERROR_FILE_NOT_FOUND;
+        return 0;
+    }
+    std::string list;
+    for (const std::string& name : sim::Machine::instance().dosDeviceNames()) {
+        list += name;
+        list += '\0';
+    }
+    list += '\0';
+    if (targetPath == nullptr || list.size() > maxChars) {
+        lastError = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    std::memcpy(targetPath, list.data(), list.size());
+    return static_cast<DWORD>(list.size());
+}
+
+void Sleep(DWORD milliseconds) { sim::Machine::instance().advance(milliseconds / 1000.0); }
+
+time64 _time64(time64* destination) {
+    time64 now = sim::Machine::instance().nowSeconds();
+    if (destination != nullptr) *destination = now;
+    return now;
+}
+
+char* _ctime64(const time64* time) {
+    if (time == nullptr) return nullptr;
+    std::time_t value = static_cast<std::time_t>(*time);
+    return std::ctime(&value);
+}
+
+char* _getcwd(char* buffer, int maxLength) {
+#if defined(_WIN32)
+    return ::_getcwd(buffer, maxLength);
+#else
+    return ::getcwd(buffer, static_cast<std::size_t>(maxLength));
+#endif
+}
+
+int _strnicmp(const char* left, const char* right, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        int a = std::tolower(static_cast<unsigned char>(left[i]));
+        int b = std::tolower(static_cast<unsigned char>(right[i]));
+        if (a != b) return a - b;
+        if (a == 0) return 0;
+    }
+    return 0;
+}
+
+}  // namespace win

@@ -1,0 +1,76 @@
+#include "sim/SpcUnit.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+
+void putPadded(std::vector<std::uint8_t>& data, std::size_t offset, std::size_t width, const std::string& text) {
+    for (std::size_t i = 0; i < width; ++i) data[offset + i] = i < text.size() ? std::uint8_t(text[i]) : ' ';
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> serialNumberPage(std::uint8_t peripheralType, const std::string& serial) {
+    std::vector<std::uint8_t> page{peripheralType, 0x80, 0x00, std::uint8_t(serial.size())};
+    page.insert(page.end(), serial.begin(), serial.end());
+    return page;
+}
+
+SpcUnit::SpcUnit(UnitIdentity identity) : identity_(std::move(identity)) {
+    on(0x00, [this](const ScsiRequest& r) { return testUnitReady(r); });
+    on(0x03, [this](const ScsiRequest& r) { return requestSense(r); });
+    on(0x12, [this](const ScsiRequest& r) { return inquiry(r); });
+    vpdPages_[0x80] = serialNumberPage(identity_.peripheralType, identity_.serial);
+}
+
+std::vector<std::uint8_t> SpcUnit::inquiryData() const {
+    if (!standardInquiry_.empty()) return standardInquiry_;
+    std::vector<std::uint8_t> data(96, 0);
+    data[0] = identity_.peripheralType;
+    data[1] = identity_.peripheralType == 0x01 || identity_.peripheralType == 0x08 ? 0x80 : 0x00;
+    data[2] = identity_.version;
+    data[3] = 0x02;
+    data[4] = std::uint8_t(data.size() - 5);
+    data[6] = identity_.byte6;
+    data[7] = identity_.byte7;
+    putPadded(data, 8, 8, identity_.vendor);
+    putPadded(data, 16, 16, identity_.product);
+    putPadded(data, 32, 4, identity_.revision);
+    return data;
+}
+
+ScsiReply SpcUnit::testUnitReady(const ScsiRequest&) {
+    if (notReadySense_.empty()) return good();
+    ScsiReply reply;
+    reply.status = kStatusCheckCondition;
+    reply.sense = notReadySense_;
+    return reply;
+}
+
+ScsiReply SpcUnit::inquiry(const ScsiRequest& request) {
+    bool evpd = request.cdb.size() > 1 && (request.cdb[1] & 0x01) != 0;
+    std::uint8_t page = request.cdb.size() > 2 ? request.cdb[2] : 0;
+    if (!evpd) {
+        if (page != 0) return checkCondition(0x05, 0x24, 0x00);
+        return dataIn(request, inquiryData());
+    }
+    if (page == 0x00) {
+        std::vector<std::uint8_t> list{identity_.peripheralType, 0x00, 0x00, 0x00, 0x00};
+        for (const auto& entry : vpdPages_) list.push_back(entry.first);
+        list[3] = std::uint8_t(list.size() - 4);
+        return dataIn(request, list);
+    }
+    auto found = vpdPages_.find(page);
+    if (found == vpdPages_.end()) return checkCondition(0x05, 0x24, 0x00);
+    return dataIn(request, found->second);
+}
+
+ScsiReply SpcUnit::requestSense(const ScsiRequest& request) {
+    std::vector<std::uint8_t> sense = pendingSense_.empty() ? fixedSense(0, 0, 0) : pendingSense_;
+    pendingSense_.clear();
+    return dataIn(request, sense);
+}
+
+}  // namespace sim

@@ -1,0 +1,56 @@
+// A simulated logical unit that answers the commands every SCSI device has: TEST UNIT READY,
+// INQUIRY (standard data and vital product data pages) and REQUEST SENSE. Device models
+// derive from it and add their own opcodes.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "sim/ScsiUnit.h"
+
+namespace sim {
+
+struct UnitIdentity {
+    std::uint8_t peripheralType = 0x01;
+    std::string vendor = "ZEK";
+    std::string product = "SIMULATED UNIT";
+    std::string revision = "0001";
+    std::string serial = "SIM0000001";
+    std::uint8_t version = 0x06;
+    std::uint8_t byte6 = 0x00;
+    std::uint8_t byte7 = 0x00;
+};
+
+class SpcUnit : public TableDrivenUnit {
+public:
+    explicit SpcUnit(UnitIdentity identity = {});
+
+    std::vector<std::uint8_t> inquiryData() const override;
+
+    UnitIdentity& identity() { return identity_; }
+    // Replaces the standard INQUIRY data the unit answers (96 bytes are answered at most).
+    void setStandardInquiry(std::vector<std::uint8_t> data) { standardInquiry_ = std::move(data); }
+    // A whole vital product data page, header included.
+    void setVpdPage(std::uint8_t page, std::vector<std::uint8_t> bytes) { vpdPages_[page] = std::move(bytes); }
+    void removeVpdPage(std::uint8_t page) { vpdPages_.erase(page); }
+    // Sense data that TEST UNIT READY reports (CHECK CONDITION) until cleared; empty: ready.
+    void setNotReady(std::vector<std::uint8_t> sense) { notReadySense_ = std::move(sense); }
+    // Sense data the next REQUEST SENSE returns.
+    void setPendingSense(std::vector<std::uint8_t> sense) { pendingSense_ = std::move(sense); }
+
+protected:
+    virtual ScsiReply testUnitReady(const ScsiRequest& request);
+    ScsiReply inquiry(const ScsiRequest& request);
+    ScsiReply requestSense(const ScsiRequest& request);
+
+    UnitIdentity identity_;
+    std::vector<std::uint8_t> standardInquiry_;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> vpdPages_;
+    std::vector<std::uint8_t> notReadySense_;
+    std::vector<std::uint8_t> pendingSense_;
+};
+
+// Builds a VPD page 80h with the given serial number.
+std::vector<std::uint8_t> serialNumberPage(std::uint8_t peripheralType, const std::string& serial);
+
+}  // namespace sim

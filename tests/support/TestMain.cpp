@@ -1,0 +1,37 @@
+// Test program entry: a fixed time zone, and a fresh simulated machine and a silent logger
+// before every test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/Logger.h"
+#include "sim/Machine.h"
+
+namespace {
+
+class ResetBetweenTests : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        sim::Machine::instance().reset();
+        logger->setLogLevel(LOG_LEVEL_OFF);
+    }
+};
+
+void fixTimeZone() {
+#if defined(_WIN32)
+    _putenv("TZ=UTC0");
+    _tzset();
+#else
+    setenv("TZ", "UTC", 1);
+    tzset();
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fixTimeZone();
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetBetweenTests);
+    return RUN_ALL_TESTS();
+}
