@@ -104,6 +104,10 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     request.length = sptd.DataBuffer == nullptr ? 0 : sptd.DataTransferLength;
     ScsiReply reply = slot->unit->execute(request);
     Machine::instance().advance(reply.seconds);
+    if (reply.portError != 0) {
+        call.error = reply.portError;
+        return false;
+    }
 
     sptd.ScsiStatus = reply.status;
     sptd.DataTransferLength = std::min(reply.transferred, sptd.DataTransferLength);

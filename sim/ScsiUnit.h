@@ -28,6 +28,9 @@ struct ScsiReply {
     std::vector<std::uint8_t> sense;
     std::uint32_t transferred = 0;
     double seconds = 0;
+    // Not 0: the port fails the call with this Windows error instead of answering (the unit did
+    // not answer the selection, or the port has lost it).
+    std::uint32_t portError = 0;
 };
 
 constexpr std::uint8_t kStatusGood = 0x00;
@@ -59,6 +62,9 @@ public:
 
     // The standard INQUIRY data the port reports for the unit.
     virtual std::vector<std::uint8_t> inquiryData() const = 0;
+
+    // The port that holds the unit was rescanned.
+    virtual void busRescanned() {}
 
     void addFault(UnitFault fault) { faults_.push_back(std::move(fault)); }
     void clearFaults() { faults_.clear(); }
