@@ -1,0 +1,58 @@
+// The vital product data a simulated tape drive keeps in its READ BUFFER buffers, its firmware
+// designation page (INQUIRY page 03h) with the load id, and the identification page that tells
+// its interface.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// One named record of the record-form image.
+struct VpdRecord {
+    std::string name;
+    std::vector<std::uint8_t> value;
+};
+
+// Where a drive family keeps its automation-ready flag.
+struct VpdLayout {
+    std::uint8_t bufferId = 3;
+    // The flag byte of the raw-offset image (bit 3 set: not ready); none: the record form,
+    // whose "lib_feature" value has bit 28 set when not ready.
+    std::optional<std::uint32_t> flagOffset;
+    std::uint32_t imageSize = 0;  // raw-offset form only
+};
+
+// The layout of the family named in a product identification; none for a family without
+// vital product data in a buffer.
+std::optional<VpdLayout> vpdLayoutFor(const std::string& product);
+
+// The buffer image of a drive of that layout, automation-ready or not.
+std::vector<std::uint8_t> vpdImage(const VpdLayout& layout, bool automationReady);
+
+// A raw image of `size` bytes with the flag byte at `offset`.
+std::vector<std::uint8_t> rawVpdImage(std::uint32_t size, std::uint32_t offset, bool automationReady);
+// A record chain; a zero record length ends it.
+std::vector<std::uint8_t> vpdRecordImage(const std::vector<VpdRecord>& records);
+std::vector<std::uint8_t> libFeatureValue(bool automationReady);
+
+// READ BUFFER descriptor mode: offset boundary and 24-bit capacity.
+std::vector<std::uint8_t> readBufferDescriptor(std::uint32_t capacity);
+
+// INQUIRY page 03h (43 bytes) with the load id at bytes 8 to 11.
+std::vector<std::uint8_t> firmwareDesignationPage(std::uint8_t peripheralType, std::uint32_t loadId,
+                                                  const std::string& revision);
+
+enum class TapeInterface { ParallelScsi, Sas, Fibre };
+
+// Standard INQUIRY byte 7 for the interface: a parallel bus sets the wide-bus bit.
+std::uint8_t interfaceInquiryByte7(TapeInterface interface);
+// INQUIRY page 83h: a vendor designator, then a port designator whose protocol identifier
+// names the interface (SAS 6, Fibre Channel 0).
+std::vector<std::uint8_t> deviceIdentificationPage(std::uint8_t peripheralType, const std::string& vendor,
+                                                   const std::string& product, const std::string& serial,
+                                                   TapeInterface interface);
+
+}  // namespace sim
