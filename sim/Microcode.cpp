@@ -92,8 +92,10 @@ ScsiReply Microcode::writeBuffer(const ScsiRequest& request) {
     std::uint8_t bufferId = request.cdb[2];
     std::uint32_t offset = zek::getBe24(request.cdb.data() + 3);
     std::uint32_t length = zek::getBe24(request.cdb.data() + 6);
-    if (mode != kDataMode || bufferId != kMicrocodeBuffer) return reject(kInvalidField[0], kInvalidField[1]);
-    if (length != 0 && (request.direction != Direction::Out || request.data == nullptr || request.length < length))
+    if (mode != kDataMode || bufferId != kMicrocodeBuffer)
+        return reject(kInvalidField[0], kInvalidField[1]);
+    if (length != 0 &&
+        (request.direction != Direction::Out || request.data == nullptr || request.length < length))
         return reject(kInvalidField[0], kInvalidField[1]);
     if (offset == 0) {
         received_ = 0;
@@ -118,15 +120,18 @@ bool Microcode::headerFits() const {
 ScsiReply Microcode::take(const std::uint8_t* data, std::uint32_t length) {
     std::uint32_t used = 0;
     if (header_.size() < kMicrocodeHeaderSize) {
-        used = static_cast<std::uint32_t>(std::min<std::size_t>(length, kMicrocodeHeaderSize - header_.size()));
+        used = static_cast<std::uint32_t>(
+            std::min<std::size_t>(length, kMicrocodeHeaderSize - header_.size()));
         header_.insert(header_.end(), data, data + used);
-        if (header_.size() == kMicrocodeHeaderSize && !headerFits()) return reject(kBadImage[0], kBadImage[1]);
+        if (header_.size() == kMicrocodeHeaderSize && !headerFits())
+            return reject(kBadImage[0], kBadImage[1]);
     }
     if (header_.size() < kMicrocodeHeaderSize) {
         received_ += length;
         return good(length);
     }
-    std::uint64_t total = kMicrocodeHeaderSize + std::uint64_t(zek::getBe32(header_.data() + kBodyLengthAt));
+    std::uint64_t total =
+        kMicrocodeHeaderSize + std::uint64_t(zek::getBe32(header_.data() + kBodyLengthAt));
     if (received_ + length > total) return reject(kInvalidField[0], kInvalidField[1]);
     bodyCrc_ = crc32(data + used, length - used, bodyCrc_);
     received_ += length;
@@ -135,7 +140,8 @@ ScsiReply Microcode::take(const std::uint8_t* data, std::uint32_t length) {
 }
 
 ScsiReply Microcode::complete(std::uint32_t lastPiece) {
-    if (bodyCrc_ != zek::getBe32(header_.data() + kBodyCrcAt)) return reject(kBadImage[0], kBadImage[1]);
+    if (bodyCrc_ != zek::getBe32(header_.data() + kBodyCrcAt))
+        return reject(kBadImage[0], kBadImage[1]);
     newLevel_.assign(reinterpret_cast<const char*>(header_.data() + kLevelAt), kLevelSize);
     received_ = 0;
     header_.clear();
@@ -144,12 +150,14 @@ ScsiReply Microcode::complete(std::uint32_t lastPiece) {
     phase_ = Phase::Rebooting;
     neverReady_ = false;
     lostByPort_ = reboot_.kind == RebootReturn::AfterRescan;
-    backAtMilliseconds_ = Machine::instance().nowMilliseconds() + static_cast<std::int64_t>(reboot_.seconds * 1000.0);
+    backAtMilliseconds_ =
+        Machine::instance().nowMilliseconds() + static_cast<std::int64_t>(reboot_.seconds * 1000.0);
     return good(lastPiece);
 }
 
 bool Microcode::rebootOver() const {
-    return reboot_.kind != RebootReturn::Never && Machine::instance().nowMilliseconds() >= backAtMilliseconds_;
+    return reboot_.kind != RebootReturn::Never &&
+           Machine::instance().nowMilliseconds() >= backAtMilliseconds_;
 }
 
 void Microcode::comeBack() {
@@ -168,7 +176,8 @@ std::optional<ScsiReply> Microcode::intercept(const ScsiRequest& request) {
         if (!rebootOver()) return noAnswer(win::ERROR_IO_DEVICE);
         comeBack();
     }
-    bool answeredAnyway = request.opcode() == kOpcodeInquiry || request.opcode() == kOpcodeRequestSense;
+    bool answeredAnyway =
+        request.opcode() == kOpcodeInquiry || request.opcode() == kOpcodeRequestSense;
     if (answeredAnyway) return std::nullopt;
     if (phase_ == Phase::AttentionPending) {
         phase_ = Phase::Running;

@@ -42,7 +42,8 @@ std::vector<std::uint8_t> buildMicrocodeImage(const std::string& product, const 
 // How the drive and its port come back after a good image.
 enum class RebootReturn {
     ByItself,     // answers nothing for a while, then is back
-    AfterRescan,  // the port loses the drive; it is back once the port is rescanned after its reboot
+    AfterRescan,  // the port loses the drive; it is back once the port is rescanned after its
+                  // reboot
     Never,        // never answers again
     NeverReady,   // back and answering INQUIRY with the new level, but never ready
 };
@@ -53,7 +54,7 @@ struct RebootBehaviour {
 };
 
 class Microcode {
-public:
+  public:
     explicit Microcode(UnitIdentity& identity) : identity_(identity) {}
 
     RebootBehaviour& reboot() { return reboot_; }
@@ -71,7 +72,7 @@ public:
     int acceptedImages() const { return acceptedImages_; }
     bool rebooting() const { return phase_ == Phase::Rebooting; }
 
-private:
+  private:
     enum class Phase { Running, Rebooting, AttentionPending };
 
     ScsiReply reject(std::uint8_t asc, std::uint8_t ascq);

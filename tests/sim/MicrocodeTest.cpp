@@ -1,5 +1,3 @@
-#include "sim/Microcode.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include "core/Bytes.h"
 #include "platform/win.h"
 #include "sim/Machine.h"
+#include "sim/Microcode.h"
 #include "sim/SpcUnit.h"
 
 namespace {
@@ -51,7 +50,8 @@ std::vector<Piece> contiguousPieces(std::size_t size, std::uint32_t first = kPie
     std::vector<Piece> pieces;
     std::uint32_t offset = 0;
     while (offset < size) {
-        std::uint32_t length = std::min<std::uint32_t>(offset == 0 ? first : kPiece, std::uint32_t(size - offset));
+        std::uint32_t length =
+            std::min<std::uint32_t>(offset == 0 ? first : kPiece, std::uint32_t(size - offset));
         pieces.push_back({offset, length});
         offset += length;
     }
@@ -59,13 +59,15 @@ std::vector<Piece> contiguousPieces(std::size_t size, std::uint32_t first = kPie
 }
 
 // Sends the pieces; returns the replies up to and including the first that is not GOOD.
-std::vector<sim::ScsiReply> sendPieces(sim::Microcode& microcode, const std::vector<std::uint8_t>& image,
+std::vector<sim::ScsiReply> sendPieces(sim::Microcode& microcode,
+                                       const std::vector<std::uint8_t>& image,
                                        const std::vector<Piece>& pieces, std::uint8_t mode = 0x02,
                                        std::uint8_t bufferId = 0x04) {
     std::vector<sim::ScsiReply> replies;
     for (const Piece& piece : pieces) {
-        std::vector<std::uint8_t> data(image.begin() + piece.offset,
-                                       image.begin() + std::min<std::size_t>(image.size(), piece.offset + piece.length));
+        std::vector<std::uint8_t> data(
+            image.begin() + piece.offset,
+            image.begin() + std::min<std::size_t>(image.size(), piece.offset + piece.length));
         sim::ScsiRequest request = writeBuffer(mode, bufferId, piece.offset, data);
         replies.push_back(microcode.writeBuffer(request));
         if (replies.back().status != sim::kStatusGood) break;
@@ -74,10 +76,14 @@ std::vector<sim::ScsiReply> sendPieces(sim::Microcode& microcode, const std::vec
 }
 
 class MicrocodeTest : public ::testing::Test {
-protected:
-    MicrocodeTest() { identity.product = "ULTRIUM-HH8"; identity.revision = "D3I0"; }
+  protected:
+    MicrocodeTest() {
+        identity.product = "ULTRIUM-HH8";
+        identity.revision = "D3I0";
+    }
 
-    std::vector<sim::ScsiReply> send(const std::vector<std::uint8_t>& image, const std::vector<Piece>& pieces) {
+    std::vector<sim::ScsiReply> send(const std::vector<std::uint8_t>& image,
+                                     const std::vector<Piece>& pieces) {
         return sendPieces(microcode, image, pieces);
     }
 
@@ -89,7 +95,8 @@ protected:
     sim::Microcode microcode{identity};
 };
 
-void expectSense(const sim::ScsiReply& reply, std::uint8_t key, std::uint8_t asc, std::uint8_t ascq) {
+void expectSense(const sim::ScsiReply& reply, std::uint8_t key, std::uint8_t asc,
+                 std::uint8_t ascq) {
     ASSERT_EQ(reply.status, sim::kStatusCheckCondition);
     ASSERT_GE(reply.sense.size(), 14u);
     EXPECT_EQ(reply.sense[2] & 0x0F, key);
@@ -149,17 +156,20 @@ TEST_F(MicrocodeTest, WrongOrDamagedImagesAreRejectedWhereTheDriveFindsTheFault)
     const RejectCase cases[] = {
         {"wrong magic", [](auto& image, auto&) { image[0] = 'X'; }, 0x02, 0x04, 0, 0x82, 0x83},
         {"other product",
-         [](auto& image, auto&) { image = sim::buildMicrocodeImage("ULTRIUM-HH7", "E1A0", body(70000)); }, 0x02, 0x04,
-         0, 0x82, 0x83},
+         [](auto& image, auto&) {
+             image = sim::buildMicrocodeImage("ULTRIUM-HH7", "E1A0", body(70000));
+         },
+         0x02, 0x04, 0, 0x82, 0x83},
         {"other product found when the header completes",
          [](auto& image, auto& pieces) {
              image = sim::buildMicrocodeImage("ULTRIUM-HH7", "E1A0", body(70000));
              pieces = {{0, 32}, {32, 32}, {64, 100}};
          },
          0x02, 0x04, 1, 0x82, 0x83},
-        {"damaged body found when the image is complete", [](auto& image, auto&) { image[100] ^= 0x01; }, 0x02, 0x04,
-         2, 0x82, 0x83},
-        {"gap between pieces", [](auto&, auto& pieces) { pieces[1].offset += 512; }, 0x02, 0x04, 1, 0x24, 0x00},
+        {"damaged body found when the image is complete",
+         [](auto& image, auto&) { image[100] ^= 0x01; }, 0x02, 0x04, 2, 0x82, 0x83},
+        {"gap between pieces", [](auto&, auto& pieces) { pieces[1].offset += 512; }, 0x02, 0x04, 1,
+         0x24, 0x00},
         {"piece beyond the declared end",
          [](auto& image, auto& pieces) {
              image.resize(image.size() + 16, 0);
@@ -227,7 +237,8 @@ TEST_F(MicrocodeTest, DriveThatNeverComesBackOrIsNeverReady) {
     sim::UnitIdentity other = identity;
     sim::Microcode neverReady{other};
     neverReady.reboot() = {sim::RebootReturn::NeverReady, 10};
-    ASSERT_EQ(sendPieces(neverReady, image, contiguousPieces(image.size())).back().status, sim::kStatusGood);
+    ASSERT_EQ(sendPieces(neverReady, image, contiguousPieces(image.size())).back().status,
+              sim::kStatusGood);
     sim::Machine::instance().advance(10);
     EXPECT_FALSE(neverReady.intercept(command(0x12)));
     EXPECT_EQ(other.revision, "E1A0");
