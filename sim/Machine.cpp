@@ -42,6 +42,7 @@ void Machine::reset() {
     failedCloses_ = 0;
     ioctlFaults_.clear();
     openFaults_.clear();
+    fileReadLimits_.clear();
     clearRecords();
     dosDeviceNames_.clear();
 }
@@ -115,6 +116,13 @@ bool Machine::closeHandle(void* handle) {
 
 void Machine::failOpen(const std::string& path, std::uint32_t error, int times) {
     openFaults_.push_back(OpenFault{upperCase(path), error, times});
+}
+
+std::optional<std::uint32_t> Machine::fileReadLimit(const std::string& fileName) const {
+    for (const auto& [suffix, bytes] : fileReadLimits_)
+        if (fileName.size() >= suffix.size() && fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return bytes;
+    return std::nullopt;
 }
 
 void* Machine::open(const std::string& path, std::uint32_t& error) {

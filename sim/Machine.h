@@ -95,6 +95,9 @@ public:
 
     void failIoctl(IoctlFault fault) { ioctlFaults_.push_back(std::move(fault)); }
     void failOpen(const std::string& path, std::uint32_t error, int times = 1);
+    // Every read of a regular file whose name ends with `suffix` delivers at most `bytes` bytes.
+    void shortenFileReads(const std::string& suffix, std::uint32_t bytes) { fileReadLimits_[suffix] = bytes; }
+    std::optional<std::uint32_t> fileReadLimit(const std::string& fileName) const;
 
     const std::vector<PassThroughRecord>& passThroughs() const { return passThroughs_; }
     const std::vector<IoctlRecord>& ioctls() const { return ioctls_; }
@@ -128,6 +131,7 @@ private:
     int failedCloses_ = 0;
     std::vector<IoctlFault> ioctlFaults_;
     std::vector<OpenFault> openFaults_;
+    std::map<std::string, std::uint32_t> fileReadLimits_;
     std::vector<PassThroughRecord> passThroughs_;
     std::vector<IoctlRecord> ioctls_;
     std::vector<std::string> dosDeviceNames_;

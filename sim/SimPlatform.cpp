@@ -24,9 +24,11 @@ thread_local win::DWORD lastError = 0;
 // A regular file on disk behind a handle.
 class FileHandle : public sim::SimHandle {
 public:
-    explicit FileHandle(std::FILE* file) : file_(file) {}
+    FileHandle(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
     ~FileHandle() override { std::fclose(file_); }
     bool read(void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t&) override {
+        std::optional<std::uint32_t> limit = sim::Machine::instance().fileReadLimit(name_);
+        if (limit && *limit < size) size = *limit;
         done = static_cast<std::uint32_t>(std::fread(buffer, 1, size, file_));
         return true;
     }
@@ -47,6 +49,7 @@ public:
 
 private:
     std::FILE* file_;
+    std::string name_;
 };
 
 bool isDevicePath(const char* name) { return std::strncmp(name, "\\\\.\\", 4) == 0; }
@@ -71,7 +74,7 @@ win::HANDLE openRegularFile(const char* name, win::DWORD access, win::DWORD disp
         lastError = win::ERROR_FILE_NOT_FOUND;
         return win::INVALID_HANDLE_VALUE;
     }
-    return sim::Machine::instance().openHandle(std::make_unique<FileHandle>(file), name);
+    return sim::Machine::instance().openHandle(std::make_unique<FileHandle>(file, name), name);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The firmware download into a supported tape drive: ready wait, microcode file, WRITE BUFFER in
+// pieces, reboot wait, and the XML execution report around it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class ScsiTarget;
+
+class UpdateFirmware {
+  public:
+    // Allocates the microcode buffer (released with std::free); std::malloc unless a caller
+    // hands in another.
+    using BufferAllocator = void* (*)(std::size_t);
+
+    UpdateFirmware();
+    explicit UpdateFirmware(BufferAllocator allocate);
+    ~UpdateFirmware();
+
+    // One supported device, or all of them, each surrounded by the execution report.
+    int updateFirmware(int device, int mode, bool force);
+    int updateFirmwareAllDevices(int mode, bool force);
+
+    int doUpdateFirmware(int device, int mode, bool force);
+    int getUCodeLevelAndFilename(ScsiTarget* target, std::string& filename,
+                                 std::string& ucodeLevel);
+    int wait4DriveReady(ScsiTarget* target);
+    // Reads the file whole into a new buffer, trying the name, then under "..", then under the
+    // current directory. The caller frees *data, also after a failed read.
+    int loadBinaryMicrocodeFile(const char* name, unsigned char** data, std::uint32_t* size);
+    int performFirmwareUpdate(ScsiTarget* target, unsigned char* data, std::uint32_t size);
+    int wait4RebootComplete(ScsiTarget* target);
+    int rescan4Device(ScsiTarget* target);
+
+    void showResultHeader(int mode);
+    void showUpdateResult(int device, int mode, int result);
+    void showResultTrailer(int mode);
+
+  private:
+    BufferAllocator allocate_;
+};
