@@ -1,0 +1,76 @@
+#include "update/ExecutionReport.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "update/XmlEscape.h"
+
+namespace zek {
+
+namespace {
+
+constexpr int kModeStdout = 2;
+
+struct ResultMessage {
+    int result;
+    const char* text;
+};
+
+constexpr ResultMessage kMessages[] = {
+    {0, "Firmware update successful"},
+    {1, "Device temporary disconnected - RESCAN REQUIRED"},
+    {2, "Invalid file name"},
+    {3, "Firmware file is corrupted"},
+    {4, "Firmware update failed"},
+    {5, "Reboot of tape device failed"},
+    {6, "Invalid SCSI address selected"},
+    {7, "Invalid Microcode level"},
+    {8, "Configuration invalid"},
+};
+
+}  // namespace
+
+const char* executionReportMessage(int result) {
+    for (const ResultMessage& message : kMessages)
+        if (message.result == result) return message.text;
+    return "Unknown failure";
+}
+
+std::string executionReportHeader() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KAWExecution lang=\"en\">\n";
+}
+
+std::string executionReportElement(const ExecutionReportEntry& entry) {
+    const InventoryEntry& device = entry.device;
+    std::ostringstream text;
+    text << "  <Device componentID=\"" << xmlEscape(device.componentId) << "\" enum=\""
+         << device.hostAdapterId << ',' << device.busNumber << ',' << device.targetId << ','
+         << device.lun << "\" display=\"" << xmlEscape(displayName(device.productKey)) << "\">\n";
+    text << "    <Application display=\"" << xmlEscape(device.productKey)
+         << "\" componentType=\"FRMW\" version=\"" << xmlEscape(device.firmwareVersion) << "\">\n";
+    text << "      <SPStatus result=\"" << (entry.result == 0 ? "true" : "false") << "\">\n";
+    text << "        <Message id=\"" << entry.result << "\">"
+         << executionReportMessage(entry.result) << "</Message>\n";
+    text << "      </SPStatus>\n";
+    text << "    </Application>\n";
+    text << "  </Device>\n";
+    return text.str();
+}
+
+std::string executionReportTrailer() {
+    return "</KAWExecution>\n";
+}
+
+void writeExecutionReport(int mode, const std::string& text, bool begin) {
+    if (mode == kModeStdout) {
+        std::cout << text;
+        std::cout.flush();
+        return;
+    }
+    std::ofstream file("scsiExe.txt",
+                       begin ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+    file << text;
+}
+
+}  // namespace zek

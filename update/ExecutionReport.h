@@ -1,0 +1,27 @@
+// The XML execution report of an update call (scsiExe.txt), written in three parts: header, one
+// Device element per updated device, trailer.
+#pragma once
+
+#include <string>
+
+#include "update/InventoryReport.h"
+
+namespace zek {
+
+struct ExecutionReportEntry {
+    InventoryEntry device;
+    int result = 0;
+};
+
+const char* executionReportMessage(int result);
+
+std::string executionReportHeader();
+// Device and configuration texts are XML-escaped.
+std::string executionReportElement(const ExecutionReportEntry& entry);
+std::string executionReportTrailer();
+
+// Mode 2: standard output, flushed. Any other mode: scsiExe.txt in text mode, truncated when
+// `begin`, else appended to; a file that cannot be opened loses the text.
+void writeExecutionReport(int mode, const std::string& text, bool begin);
+
+}  // namespace zek
