@@ -56,6 +56,8 @@ struct RebootBehaviour {
 class Microcode {
   public:
     explicit Microcode(UnitIdentity& identity) : identity_(identity) {}
+    Microcode(const Microcode&) = delete;
+    Microcode& operator=(const Microcode&) = delete;
 
     RebootBehaviour& reboot() { return reboot_; }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "sim/Microcode.h"
 #include "sim/ScsiUnit.h"
 
 namespace sim {
@@ -38,7 +39,13 @@ public:
     // Sense data the next REQUEST SENSE returns.
     void setPendingSense(std::vector<std::uint8_t> sense) { pendingSense_ = std::move(sense); }
 
+    // The microcode download (WRITE BUFFER's download modes hand their commands to it) and the
+    // reboot after a good image, during which it answers in place of the unit.
+    Microcode& microcode() { return microcode_; }
+    void busRescanned() override { microcode_.busRescanned(); }
+
 protected:
+    ScsiReply handle(const ScsiRequest& request) override;
     virtual ScsiReply testUnitReady(const ScsiRequest& request);
     ScsiReply inquiry(const ScsiRequest& request);
     ScsiReply requestSense(const ScsiRequest& request);
@@ -48,6 +55,7 @@ protected:
     std::map<std::uint8_t, std::vector<std::uint8_t>> vpdPages_;
     std::vector<std::uint8_t> notReadySense_;
     std::vector<std::uint8_t> pendingSense_;
+    Microcode microcode_{identity_};
 };
 
 // Builds a VPD page 80h with the given serial number.

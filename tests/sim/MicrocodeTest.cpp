@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/Bytes.h"
+#include "core/ScsiTarget.h"
 #include "platform/win.h"
 #include "sim/Machine.h"
 #include "sim/Microcode.h"
@@ -244,6 +245,42 @@ TEST_F(MicrocodeTest, DriveThatNeverComesBackOrIsNeverReady) {
     EXPECT_EQ(other.revision, "E1A0");
     expectSense(*neverReady.intercept(command(0x00)), 0x06, 0x29, 0x00);
     for (int i = 0; i < 3; ++i) expectSense(*neverReady.intercept(command(0x00)), 0x02, 0x04, 0x01);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MicrocodeOnAPort, RebootingUnitFailsThePassThroughWithoutSenseData) {
+    auto& machine = sim::Machine::instance();
+    auto unit = std::make_shared<sim::SpcUnit>();
+    unit->identity().product = "ULTRIUM-HH8";
+    unit->microcode().reboot().seconds = 20;
+    machine.addPort(0).addUnit(0, 3, 0, unit);
+    std::uint32_t error = 0;
+    void* handle = machine.open("\\\\.\\scsi0:", error);
+    ASSERT_NE(handle, nullptr);
+
+    std::vector<std::uint8_t> image = sim::buildMicrocodeImage("ULTRIUM-HH8", "E1A0", body(100));
+    sim::ScsiRequest last = writeBuffer(0x02, 0x04, 0, image);
+    ASSERT_EQ(unit->microcode().writeBuffer(last).status, sim::kStatusGood);
+
+    ScsiTarget target;
+    target.setDeviceHandle(handle);
+    target.setBusNumber(0);
+    target.setTargetId(3);
+    target.setLun(0);
+    GenericScsiCommand tur(CDB_LENGTH_6);
+    EXPECT_EQ(target.scsiExecCDB(tur), RC_CMD_ERROR);
+    EXPECT_EQ(tur.getAdditionalFailureCode(), win::ERROR_IO_DEVICE);
+    EXPECT_FALSE(tur.isSenseDataValid());
+
+    machine.advance(20);
+    EXPECT_EQ(target.scsiExecCDB(tur), RC_CMD_ERROR);
+    EXPECT_EQ(tur.getSenseKey(), 0x06);
+    EXPECT_EQ(target.scsiExecCDB(tur), RC_CMD_OK);
+    EXPECT_EQ(unit->identity().revision, "E1A0");
+    target.closeDevice();
 }
 
 }  // namespace
