@@ -8,6 +8,8 @@
 
 #include "core/ScsiCommand.h"
 
+class ScsiCmdInquiry;
+
 class ScsiTarget {
 public:
     ScsiTarget();
@@ -32,6 +34,11 @@ public:
 
     ReturnCode resetDevice();
     bool isOpened() const;
+
+    // Writes the built-in per-opcode time-outs of the device's model into the property map.
+    void setTimeoutValuesForModel();
+    // Describes the host adapter the device hangs on under the "HBA ..." properties.
+    std::uint32_t queryHostAdapterInformation();
 
     std::uint32_t getTimeoutForOpcode(unsigned char opcode);
     const char* getProperty(const char* key);
@@ -86,6 +93,8 @@ public:
 protected:
     // Copies what a copy carries over: all but the open mode and the two length words.
     void copyRecordFrom(const ScsiTarget& other);
+    // "SAS" or "Fibre" for a tape drive without the parallel bits in its standard data.
+    std::string detectSerialInterface(ScsiCmdInquiry& standard);
 
     void* deviceHandle_;
     std::string modelName_;
@@ -113,3 +122,14 @@ protected:
     std::uint32_t transferredDataLength_ = 0;
     std::uint32_t maximumTransferLength_ = 0;
 };
+
+// Replaces *buffer (deleting a previous array with delete[]) with a new[]-allocated array holding
+// the DOS device name list; returns the number of characters stored, 0 on failure. The caller
+// deletes the array with delete[], also after a failure.
+int getDosDevices(char** buffer);
+
+namespace zek {
+// Decoders of the vital product data the initial inquiry reads.
+std::string serialNumberFromPage(const ScsiCommand& page);
+std::string interfaceFromDeviceIdentification(const ScsiCommand& page, bool sasHint);
+}  // namespace zek

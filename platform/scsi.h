@@ -111,4 +111,51 @@ static_assert(offsetof(IO_SCSI_CAPABILITIES, MaximumPhysicalPages) == 8);
 static_assert(offsetof(IO_SCSI_CAPABILITIES, AlignmentMask) == 16);
 static_assert(offsetof(IO_SCSI_CAPABILITIES, TaggedQueuing) == 20);
 
+// The answer of IOCTL_SCSI_GET_INQUIRY_DATA: the bus count, one SCSI_BUS_DATA per bus, and per bus
+// a chain of SCSI_INQUIRY_DATA records; every offset counts from the start of the answer.
+struct SCSI_BUS_DATA {
+    UCHAR NumberOfLogicalUnits;
+    UCHAR InitiatorBusId;
+    ULONG InquiryDataOffset;
+};
+static_assert(sizeof(SCSI_BUS_DATA) == 8);
+static_assert(offsetof(SCSI_BUS_DATA, InitiatorBusId) == 1);
+static_assert(offsetof(SCSI_BUS_DATA, InquiryDataOffset) == 4);
+
+struct SCSI_ADAPTER_BUS_INFO {
+    UCHAR NumberOfBuses;
+    SCSI_BUS_DATA BusData[1];
+};
+static_assert(sizeof(SCSI_ADAPTER_BUS_INFO) == 12);
+static_assert(offsetof(SCSI_ADAPTER_BUS_INFO, BusData) == 4);
+
+struct SCSI_INQUIRY_DATA {
+    UCHAR PathId;
+    UCHAR TargetId;
+    UCHAR Lun;
+    BOOLEAN DeviceClaimed;
+    ULONG InquiryDataLength;
+    ULONG NextInquiryDataOffset;
+    UCHAR InquiryData[1];
+};
+static_assert(sizeof(SCSI_INQUIRY_DATA) == 16);
+static_assert(offsetof(SCSI_INQUIRY_DATA, DeviceClaimed) == 3);
+static_assert(offsetof(SCSI_INQUIRY_DATA, InquiryDataLength) == 4);
+static_assert(offsetof(SCSI_INQUIRY_DATA, NextInquiryDataOffset) == 8);
+static_assert(offsetof(SCSI_INQUIRY_DATA, InquiryData) == 12);
+
+// The answer of IOCTL_SCSI_GET_ADDRESS on a port or class device handle.
+struct SCSI_ADDRESS {
+    ULONG Length;
+    UCHAR PortNumber;
+    UCHAR PathId;
+    UCHAR TargetId;
+    UCHAR Lun;
+};
+static_assert(sizeof(SCSI_ADDRESS) == 8);
+static_assert(offsetof(SCSI_ADDRESS, PortNumber) == 4);
+static_assert(offsetof(SCSI_ADDRESS, PathId) == 5);
+static_assert(offsetof(SCSI_ADDRESS, TargetId) == 6);
+static_assert(offsetof(SCSI_ADDRESS, Lun) == 7);
+
 }  // namespace win

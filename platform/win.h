@@ -11,6 +11,7 @@ namespace win {
 
 using BOOL = int;
 using BYTE = std::uint8_t;
+using BOOLEAN = std::uint8_t;
 using UCHAR = std::uint8_t;
 using WORD = std::uint16_t;
 using USHORT = std::uint16_t;

@@ -45,6 +45,15 @@ void Machine::reset() {
     fileReadLimits_.clear();
     clearRecords();
     dosDeviceNames_.clear();
+    dosQueryFault_.reset();
+    dosQuerySizes_.clear();
+}
+
+std::uint32_t Machine::takeDosDeviceQueryFault() {
+    if (!dosQueryFault_) return 0;
+    std::uint32_t error = dosQueryFault_->error;
+    if (dosQueryFault_->times > 0 && --dosQueryFault_->times == 0) dosQueryFault_.reset();
+    return error;
 }
 
 void Machine::clearRecords() {

@@ -106,6 +106,13 @@ public:
 
     // DOS device names, in list order, as QueryDosDeviceA without a device name lists them.
     std::vector<std::string>& dosDeviceNames() { return dosDeviceNames_; }
+    // The next `times` queries of the list fail with this error (negative: every one).
+    void failDosDeviceQuery(std::uint32_t error, int times = 1) { dosQueryFault_ = OpenFault{"", error, times}; }
+    // The error of a failing list query, or 0; counts the query against the fault.
+    std::uint32_t takeDosDeviceQueryFault();
+    // Sizes passed by every query of the list, in order.
+    const std::vector<std::uint32_t>& dosDeviceQuerySizes() const { return dosQuerySizes_; }
+    void recordDosDeviceQuery(std::uint32_t size) { dosQuerySizes_.push_back(size); }
 
     // System message text of a Windows error, as FormatMessageA gives it; null when unknown.
     static const char* systemMessage(std::uint32_t code);
@@ -135,6 +142,8 @@ private:
     std::vector<PassThroughRecord> passThroughs_;
     std::vector<IoctlRecord> ioctls_;
     std::vector<std::string> dosDeviceNames_;
+    std::optional<OpenFault> dosQueryFault_;
+    std::vector<std::uint32_t> dosQuerySizes_;
 };
 
 std::string upperCase(std::string text);

@@ -42,6 +42,8 @@ bool ScsiPort::deviceIoControl(IoctlCall& call, UnitSlot* owned) {
             return queryProperty(call);
         case win::IOCTL_SCSI_GET_CAPABILITIES:
             return capabilities(call);
+        case win::IOCTL_SCSI_GET_INQUIRY_DATA:
+            return inquiryData(call);
         default:
             call.error = win::ERROR_INVALID_FUNCTION;
             return false;
@@ -156,6 +158,70 @@ bool ScsiPort::capabilities(IoctlCall& call) {
     caps.AlignmentMask = adapter_.alignmentMask;
     std::memcpy(call.out, &caps, sizeof caps);
     call.returned = sizeof caps;
+    return true;
+}
+
+namespace {
+
+constexpr std::size_t kReportedInquiryLength = 36;
+constexpr std::uint8_t kInitiatorBusId = 7;
+
+template <typename T>
+void putRecord(std::vector<std::uint8_t>& bytes, std::size_t offset, const T& record) {
+    std::memcpy(bytes.data() + offset, &record, sizeof record);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ScsiPort::inquiryDataAnswer() const {
+    if (inquiryDataOverride_) return *inquiryDataOverride_;
+    const std::size_t buses = static_cast<std::size_t>(busCount());
+    const std::size_t recordSize = offsetof(win::SCSI_INQUIRY_DATA, InquiryData) + kReportedInquiryLength;
+    std::vector<std::uint8_t> bytes(offsetof(win::SCSI_ADAPTER_BUS_INFO, BusData) + buses * sizeof(win::SCSI_BUS_DATA),
+                                    0);
+    bytes[0] = static_cast<std::uint8_t>(buses);
+    for (std::size_t bus = 0; bus < buses; ++bus) {
+        win::SCSI_BUS_DATA busData{};
+        busData.InitiatorBusId = kInitiatorBusId;
+        std::size_t previous = 0;
+        for (const UnitSlot& slot : units_) {
+            if (slot.pathId != bus || !slot.present || !slot.unit) continue;
+            std::size_t offset = bytes.size();
+            if (previous != 0) {
+                win::ULONG next = static_cast<win::ULONG>(offset);
+                std::memcpy(bytes.data() + previous + offsetof(win::SCSI_INQUIRY_DATA, NextInquiryDataOffset), &next,
+                            sizeof next);
+            } else {
+                busData.InquiryDataOffset = static_cast<win::ULONG>(offset);
+            }
+            bytes.resize(offset + recordSize, 0);
+            win::SCSI_INQUIRY_DATA record{};
+            record.PathId = slot.pathId;
+            record.TargetId = slot.targetId;
+            record.Lun = slot.lun;
+            record.DeviceClaimed = slot.claimed ? 1 : 0;
+            record.InquiryDataLength = kReportedInquiryLength;
+            std::memcpy(bytes.data() + offset, &record, offsetof(win::SCSI_INQUIRY_DATA, InquiryData));
+            std::vector<std::uint8_t> inquiry = slot.unit->inquiryData();
+            inquiry.resize(kReportedInquiryLength, 0);
+            std::memcpy(bytes.data() + offset + offsetof(win::SCSI_INQUIRY_DATA, InquiryData), inquiry.data(),
+                        kReportedInquiryLength);
+            previous = offset;
+            ++busData.NumberOfLogicalUnits;
+        }
+        putRecord(bytes, offsetof(win::SCSI_ADAPTER_BUS_INFO, BusData) + bus * sizeof busData, busData);
+    }
+    return bytes;
+}
+
+bool ScsiPort::inquiryData(IoctlCall& call) {
+    std::vector<std::uint8_t> answer = inquiryDataAnswer();
+    if (call.out == nullptr || call.outSize < answer.size()) {
+        call.error = win::ERROR_INSUFFICIENT_BUFFER;
+        return false;
+    }
+    std::memcpy(call.out, answer.data(), answer.size());
+    call.returned = static_cast<std::uint32_t>(answer.size());
     return true;
 }
 

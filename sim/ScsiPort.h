@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <deque>
 #include <vector>
@@ -51,6 +52,12 @@ public:
 
     AdapterLimits& adapter() { return adapter_; }
 
+    // The IOCTL_SCSI_GET_INQUIRY_DATA answer: every bus with the chain of its present units
+    // (36 bytes of standard INQUIRY data each), or the bytes set by setInquiryDataAnswer.
+    std::vector<std::uint8_t> inquiryDataAnswer() const;
+    // Makes the port answer these bytes instead (a test's hand-built or lying chain).
+    void setInquiryDataAnswer(std::vector<std::uint8_t> bytes) { inquiryDataOverride_ = std::move(bytes); }
+
     // The control calls of a port handle. A class device passes the unit it owns as `owned`,
     // so that the request's address is not used to route.
     bool deviceIoControl(IoctlCall& call, UnitSlot* owned = nullptr);
@@ -59,11 +66,13 @@ private:
     bool passThrough(IoctlCall& call, UnitSlot* owned);
     bool queryProperty(IoctlCall& call);
     bool capabilities(IoctlCall& call);
+    bool inquiryData(IoctlCall& call);
 
     int number_;
     int busCount_ = 0;
     std::deque<UnitSlot> units_;
     AdapterLimits adapter_;
+    std::optional<std::vector<std::uint8_t>> inquiryDataOverride_;
 };
 
 }  // namespace sim

@@ -180,12 +180,18 @@ void* LocalFree(void* memory) {
 }
 
 DWORD QueryDosDeviceA(const char* deviceName, char* targetPath, DWORD maxChars) {
+    sim::Machine& machine = sim::Machine::instance();
+    machine.recordDosDeviceQuery(maxChars);
     if (deviceName != nullptr) {
         lastError = ERROR_FILE_NOT_FOUND;
         return 0;
     }
+    if (std::uint32_t fault = machine.takeDosDeviceQueryFault()) {
+        lastError = fault;
+        return 0;
+    }
     std::string list;
-    for (const std::string& name : sim::Machine::instance().dosDeviceNames()) {
+    for (const std::string& name : machine.dosDeviceNames()) {
         list += name;
         list += '\0';
     }

@@ -18,11 +18,54 @@ std::vector<std::uint8_t> serialNumberPage(std::uint8_t peripheralType, const st
     return page;
 }
 
+namespace {
+
+std::uint8_t protocolIdentifier(Transport transport) {
+    switch (transport) {
+        case Transport::Parallel:
+            return 0x1;
+        case Transport::Sas:
+            return 0x6;
+        default:
+            return 0x0;
+    }
+}
+
+void appendDescriptor(std::vector<std::uint8_t>& page, std::uint8_t protocol, std::uint8_t association,
+                      std::uint8_t type, const std::vector<std::uint8_t>& identifier) {
+    bool piv = association != 0;
+    page.push_back(std::uint8_t(protocol << 4 | 0x01));
+    page.push_back(std::uint8_t((piv ? 0x80 : 0x00) | association << 4 | type));
+    page.push_back(0x00);
+    page.push_back(std::uint8_t(identifier.size()));
+    page.insert(page.end(), identifier.begin(), identifier.end());
+}
+
+// An NAA IEEE registered name made from the serial number, distinct per port number.
+std::vector<std::uint8_t> naaName(const std::string& serial, std::uint8_t port) {
+    std::vector<std::uint8_t> name{0x50, 0x05, 0x07, 0x60, 0, 0, 0, port};
+    for (std::size_t i = 0; i < serial.size(); ++i) name[4 + i % 3] ^= std::uint8_t(serial[i]);
+    return name;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> deviceIdentificationPage(const UnitIdentity& identity) {
+    std::uint8_t protocol = protocolIdentifier(identity.transport);
+    std::vector<std::uint8_t> page{identity.peripheralType, 0x83, 0x00, 0x00};
+    appendDescriptor(page, protocol, 0, 0x3, naaName(identity.serial, 0));
+    appendDescriptor(page, protocol, 1, 0x3, naaName(identity.serial, 1));
+    appendDescriptor(page, protocol, 1, 0x4, {0x00, 0x00, 0x00, 0x01});
+    page[3] = std::uint8_t(page.size() - 4);
+    return page;
+}
+
 SpcUnit::SpcUnit(UnitIdentity identity) : identity_(std::move(identity)) {
     on(0x00, [this](const ScsiRequest& r) { return testUnitReady(r); });
     on(0x03, [this](const ScsiRequest& r) { return requestSense(r); });
     on(0x12, [this](const ScsiRequest& r) { return inquiry(r); });
     vpdPages_[0x80] = serialNumberPage(identity_.peripheralType, identity_.serial);
+    vpdPages_[0x83] = deviceIdentificationPage(identity_);
 }
 
 std::vector<std::uint8_t> SpcUnit::inquiryData() const {
@@ -38,6 +81,7 @@ std::vector<std::uint8_t> SpcUnit::inquiryData() const {
     putPadded(data, 8, 8, identity_.vendor);
     putPadded(data, 16, 16, identity_.product);
     putPadded(data, 32, 4, identity_.revision);
+    if (identity_.transport == Transport::Sas) data[38] = 0x60;
     return data;
 }
 

@@ -11,6 +11,10 @@
 
 namespace sim {
 
+// How the unit is attached; it shows in the port descriptor of VPD page 83h and, for SAS, in
+// byte 38 of the standard INQUIRY data.
+enum class Transport { Parallel, Sas, FibreChannel };
+
 struct UnitIdentity {
     std::uint8_t peripheralType = 0x01;
     std::string vendor = "ZEK";
@@ -20,6 +24,7 @@ struct UnitIdentity {
     std::uint8_t version = 0x06;
     std::uint8_t byte6 = 0x00;
     std::uint8_t byte7 = 0x00;
+    Transport transport = Transport::Sas;
 };
 
 class SpcUnit : public TableDrivenUnit {
@@ -60,5 +65,8 @@ protected:
 
 // Builds a VPD page 80h with the given serial number.
 std::vector<std::uint8_t> serialNumberPage(std::uint8_t peripheralType, const std::string& serial);
+// Builds a VPD page 83h: the unit's NAA name, then its target port's NAA name and relative port,
+// both with the transport's protocol identifier.
+std::vector<std::uint8_t> deviceIdentificationPage(const UnitIdentity& identity);
 
 }  // namespace sim

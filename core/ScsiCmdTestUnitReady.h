@@ -1,0 +1,9 @@
+// TEST UNIT READY: no data, the answer is the status and sense data.
+#pragma once
+
+#include "core/ScsiCommand.h"
+
+class ScsiCmdTestUnitReady : public GenericScsiCommand {
+public:
+    ScsiCmdTestUnitReady();
+};

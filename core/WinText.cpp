@@ -1,0 +1,24 @@
+#include "core/WinText.h"
+
+namespace zek {
+
+std::string systemMessageText(std::uint32_t code) {
+    char* buffer = nullptr;
+    win::DWORD length = win::FormatMessageA(
+        win::FORMAT_MESSAGE_ALLOCATE_BUFFER | win::FORMAT_MESSAGE_FROM_SYSTEM | win::FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, win::MAKELANGID(win::LANG_NEUTRAL, win::SUBLANG_DEFAULT), reinterpret_cast<char*>(&buffer), 0,
+        nullptr);
+    std::string text;
+    if (length != 0 && buffer != nullptr) text.assign(buffer, length);
+    if (buffer != nullptr) win::LocalFree(buffer);
+    std::size_t end = text.find_last_not_of(" \r\f\n\t\v");
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
+win::HANDLE openDeviceReadWrite(const char* path) {
+    return win::CreateFileA(path, win::GENERIC_READ | win::GENERIC_WRITE, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE,
+                            nullptr, win::OPEN_EXISTING, win::FILE_FLAG_WRITE_THROUGH, nullptr);
+}
+
+}  // namespace zek
