@@ -43,6 +43,7 @@ void Machine::reset() {
     ioctlFaults_.clear();
     openFaults_.clear();
     fileReadLimits_.clear();
+    recordDataOut_ = true;
     clearRecords();
     dosDeviceNames_.clear();
     dosQueryFault_.reset();

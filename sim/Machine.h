@@ -102,6 +102,9 @@ public:
     const std::vector<PassThroughRecord>& passThroughs() const { return passThroughs_; }
     const std::vector<IoctlRecord>& ioctls() const { return ioctls_; }
     void recordPassThrough(PassThroughRecord record) { passThroughs_.push_back(std::move(record)); }
+    // Whether pass-through records keep the data the host sent (on after a reset).
+    void setRecordDataOut(bool keep) { recordDataOut_ = keep; }
+    bool recordsDataOut() const { return recordDataOut_; }
     void clearRecords();
 
     // DOS device names, in list order, as QueryDosDeviceA without a device name lists them.
@@ -140,6 +143,7 @@ private:
     std::vector<OpenFault> openFaults_;
     std::map<std::string, std::uint32_t> fileReadLimits_;
     std::vector<PassThroughRecord> passThroughs_;
+    bool recordDataOut_ = true;
     std::vector<IoctlRecord> ioctls_;
     std::vector<std::string> dosDeviceNames_;
     std::optional<OpenFault> dosQueryFault_;

@@ -63,18 +63,25 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
     return ~crc;
 }
 
+std::vector<std::uint8_t> microcodeHeader(const std::string& product, const std::string& level,
+                                          std::uint32_t bodyLength, std::uint32_t bodyCrc) {
+    std::vector<std::uint8_t> header(kMicrocodeHeaderSize, 0);
+    std::memcpy(header.data(), kMagic, kMagicSize);
+    zek::putBe16(header.data() + 8, kHeaderVersion);
+    zek::putBe16(header.data() + 10, kMicrocodeHeaderSize);
+    zek::putBe32(header.data() + kBodyLengthAt, bodyLength);
+    zek::putBe32(header.data() + kBodyCrcAt, bodyCrc);
+    std::string productField = padded(product, kProductSize);
+    std::memcpy(header.data() + kProductAt, productField.data(), kProductSize);
+    std::string levelField = padded(level, kLevelSize);
+    std::memcpy(header.data() + kLevelAt, levelField.data(), kLevelSize);
+    return header;
+}
+
 std::vector<std::uint8_t> buildMicrocodeImage(const std::string& product, const std::string& level,
                                               const std::vector<std::uint8_t>& body) {
-    std::vector<std::uint8_t> image(kMicrocodeHeaderSize, 0);
-    std::memcpy(image.data(), kMagic, kMagicSize);
-    zek::putBe16(image.data() + 8, kHeaderVersion);
-    zek::putBe16(image.data() + 10, kMicrocodeHeaderSize);
-    zek::putBe32(image.data() + kBodyLengthAt, static_cast<std::uint32_t>(body.size()));
-    zek::putBe32(image.data() + kBodyCrcAt, crc32(body.data(), body.size()));
-    std::string productField = padded(product, kProductSize);
-    std::memcpy(image.data() + kProductAt, productField.data(), kProductSize);
-    std::string levelField = padded(level, kLevelSize);
-    std::memcpy(image.data() + kLevelAt, levelField.data(), kLevelSize);
+    std::vector<std::uint8_t> image = microcodeHeader(
+        product, level, static_cast<std::uint32_t>(body.size()), crc32(body.data(), body.size()));
     image.insert(image.end(), body.begin(), body.end());
     return image;
 }

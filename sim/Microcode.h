@@ -35,6 +35,9 @@ constexpr std::uint64_t kMicrocodeCapacity = 0x1000000;
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 
+// The header of an image whose body has this length and CRC-32, for writing an image piecewise.
+std::vector<std::uint8_t> microcodeHeader(const std::string& product, const std::string& level,
+                                          std::uint32_t bodyLength, std::uint32_t bodyCrc);
 // An image for a drive whose INQUIRY product identification is `product`.
 std::vector<std::uint8_t> buildMicrocodeImage(const std::string& product, const std::string& level,
                                               const std::vector<std::uint8_t>& body);

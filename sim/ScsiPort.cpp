@@ -89,7 +89,7 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     record.dataTransferLength = sptd.DataTransferLength;
     record.timeOutValue = sptd.TimeOutValue;
     record.senseInfoLength = sptd.SenseInfoLength;
-    if (directionOf(sptd.DataIn) == Direction::Out && sptd.DataBuffer != nullptr)
+    if (directionOf(sptd.DataIn) == Direction::Out && sptd.DataBuffer != nullptr && Machine::instance().recordsDataOut())
         record.dataOut.assign(static_cast<std::uint8_t*>(sptd.DataBuffer),
                               static_cast<std::uint8_t*>(sptd.DataBuffer) + sptd.DataTransferLength);
     Machine::instance().recordPassThrough(record);
