@@ -57,7 +57,7 @@ struct RebootBehaviour {
 };
 
 class Microcode {
-  public:
+public:
     explicit Microcode(UnitIdentity& identity) : identity_(identity) {}
     Microcode(const Microcode&) = delete;
     Microcode& operator=(const Microcode&) = delete;
@@ -77,7 +77,7 @@ class Microcode {
     int acceptedImages() const { return acceptedImages_; }
     bool rebooting() const { return phase_ == Phase::Rebooting; }
 
-  private:
+private:
     enum class Phase { Running, Rebooting, AttentionPending };
 
     ScsiReply reject(std::uint8_t asc, std::uint8_t ascq);

@@ -38,7 +38,7 @@ ScsiReply ScsiUnit::execute(const ScsiRequest& request) {
     auto fault = std::find_if(faults_.begin(), faults_.end(), [&](const UnitFault& f) {
         return !f.opcode || *f.opcode == request.opcode();
     });
-    if (fault == faults_.end()) return handle(request);
+    if (fault == faults_.end()) return run(request);
 
     UnitFault hit = *fault;
     if (fault->times > 0 && --fault->times == 0) faults_.erase(fault);
@@ -47,11 +47,16 @@ ScsiReply ScsiUnit::execute(const ScsiRequest& request) {
         reply.status = *hit.status;
         reply.sense = hit.sense;
     } else {
-        reply = handle(request);
+        reply = run(request);
     }
     reply.seconds += hit.seconds;
     if (hit.transferred) reply.transferred = *hit.transferred;
     return reply;
+}
+
+ScsiReply ScsiUnit::run(const ScsiRequest& request) {
+    if (std::optional<ScsiReply> instead = preempt(request)) return *instead;
+    return handle(request);
 }
 
 ScsiReply TableDrivenUnit::handle(const ScsiRequest& request) {

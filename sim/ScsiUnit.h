@@ -70,9 +70,14 @@ public:
     void clearFaults() { faults_.clear(); }
 
 protected:
+    // An answer that takes the place of every command for a time (as while the unit reboots);
+    // none by default.
+    virtual std::optional<ScsiReply> preempt(const ScsiRequest&) { return std::nullopt; }
     virtual ScsiReply handle(const ScsiRequest& request) = 0;
 
 private:
+    ScsiReply run(const ScsiRequest& request);
+
     std::deque<UnitFault> faults_;
 };
 

@@ -85,11 +85,6 @@ std::vector<std::uint8_t> SpcUnit::inquiryData() const {
     return data;
 }
 
-ScsiReply SpcUnit::handle(const ScsiRequest& request) {
-    if (std::optional<ScsiReply> instead = microcode_.intercept(request)) return *instead;
-    return TableDrivenUnit::handle(request);
-}
-
 ScsiReply SpcUnit::testUnitReady(const ScsiRequest&) {
     if (notReadySense_.empty()) return good();
     ScsiReply reply;

@@ -50,7 +50,7 @@ public:
     void busRescanned() override { microcode_.busRescanned(); }
 
 protected:
-    ScsiReply handle(const ScsiRequest& request) override;
+    std::optional<ScsiReply> preempt(const ScsiRequest& request) override { return microcode_.intercept(request); }
     virtual ScsiReply testUnitReady(const ScsiRequest& request);
     ScsiReply inquiry(const ScsiRequest& request);
     ScsiReply requestSense(const ScsiRequest& request);

@@ -9,7 +9,7 @@
 class ScsiTarget;
 
 class UpdateFirmware {
-  public:
+public:
     // Allocates the microcode buffer (released with std::free); std::malloc unless a caller
     // hands in another.
     using BufferAllocator = void* (*)(std::size_t);
@@ -37,6 +37,6 @@ class UpdateFirmware {
     void showUpdateResult(int device, int mode, int result);
     void showResultTrailer(int mode);
 
-  private:
+private:
     BufferAllocator allocate_;
 };

@@ -10,7 +10,7 @@
 namespace zektest {
 
 class TempWorkDir {
-  public:
+public:
     TempWorkDir();
     ~TempWorkDir();
     TempWorkDir(const TempWorkDir&) = delete;
@@ -25,7 +25,7 @@ class TempWorkDir {
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
 
-  private:
+private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
