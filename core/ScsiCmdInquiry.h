@@ -20,6 +20,9 @@ public:
     std::string getRevisionLevel() const;
     unsigned char getPeripheralDeviceType() const;
 
+    // The driver twin, ZEKScsiCmdInquiry.
+    ZEKScsiCommand* createZEKCommand() override;
+
 private:
     bool isStandardInquiry() const;
     std::string dataText(std::uint32_t offset, std::uint32_t width) const;

@@ -6,4 +6,7 @@
 class ScsiCmdTestUnitReady : public GenericScsiCommand {
 public:
     ScsiCmdTestUnitReady();
+
+    // The driver twin, ZEKScsiCmdTestUnitReady.
+    ZEKScsiCommand* createZEKCommand() override;
 };
