@@ -1,0 +1,23 @@
+// Text helpers of the device list: splitting at a delimiter, reading a leading number, and the
+// whole-text wildcard match of the scan address forms.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The pieces between delimiters, in order. Two delimiters in a row give an empty piece, a
+// leading delimiter an empty first piece; a trailing delimiter gives no empty last piece.
+std::vector<std::string> splitString(const std::string& text, char delimiter);
+
+// The number at the start of the text: hexadecimal after a leading "0x", else decimal with an
+// optional sign; leading white space is skipped. No number gives 0, an out-of-range one the
+// nearest end of the signed 64-bit range.
+long long parseIntegerValue(std::string text);
+
+namespace zek {
+
+// True when the whole text matches the pattern: `anyRun` stands for any run of characters
+// (the empty one too), `oneChar` for any one character, every other character for itself.
+bool matchWildcardPattern(const std::string& text, const char* pattern, char anyRun, char oneChar);
+
+}  // namespace zek

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CaptureStdout.h"
+#include "core/Logger.h"
+#include "core/ZEKScsiTarget.h"
+#include "scan/DeviceController.h"
+#include "sim/Machine.h"
+#include "sim/SpcUnit.h"
+
+namespace {
+
+// A device object that counts its destruction and whether it was closed first.
+class TrackedTarget : public ScsiTarget {
+public:
+    TrackedTarget(int& destroyed, int& closedBeforeDestroyed) : destroyed_(destroyed), closed_(closedBeforeDestroyed) {}
+    ~TrackedTarget() override {
+        ++destroyed_;
+        if (!isOpened()) ++closed_;
+    }
+
+private:
+    int& destroyed_;
+    int& closed_;
+};
+
+template <typename Target>
+Target* makeDevice(unsigned char host, unsigned char bus, unsigned long long target, unsigned long long lun,
+                   const char* serial = "SN1", const char* driverName = "") {
+    auto* device = new Target();
+    device->setHostAdapterId(host);
+    device->setBusNumber(bus);
+    device->setTargetId(target);
+    device->setLun(lun);
+    device->setSerialNumber(serial);
+    device->setDriverName(driverName);
+    return device;
+}
+
+// Gives the device a handle of a real (simulated) device, so that closing it shows.
+void openOnPort(ScsiTarget& device, int port) {
+    auto& machine = sim::Machine::instance();
+    if (machine.port(port) == nullptr) machine.addPort(port);
+    std::uint32_t error = 0;
+    device.setDeviceHandle(machine.open(machine.port(port)->name(), error));
+    ASSERT_TRUE(device.isOpened());
+}
+
+class DeviceList : public ::testing::Test {
+protected:
+    ~DeviceList() override { controller.clearDeviceList(); }
+    DeviceController controller;
+};
+
+TEST_F(DeviceList, GetDeviceOutsideTheListGivesNull) {
+    EXPECT_EQ(controller.getDevice(0), nullptr);
+    controller.addDevice(makeDevice<ScsiTarget>(0, 0, 1, 0));
+    EXPECT_NE(controller.getDevice(0), nullptr);
+    EXPECT_EQ(controller.getDevice(-1), nullptr);
+    EXPECT_EQ(controller.getDevice(controller.getDeviceCount()), nullptr);
+}
+
+TEST_F(DeviceList, AddingANullDeviceAddsNothingAndFails) {
+    EXPECT_EQ(controller.addDevice(static_cast<ScsiTarget*>(nullptr)), 2);
+    EXPECT_EQ(controller.getDeviceCount(), 0);
+}
+
+TEST_F(DeviceList, ClearClosesAndDeletesEveryDevice) {
+    int destroyed = 0, closedFirst = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto* device = new TrackedTarget(destroyed, closedFirst);
+        openOnPort(*device, 0);
+        controller.addDevice(device);
+    }
+    zektest::CaptureStdout out;
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    EXPECT_EQ(controller.clearDeviceList(), 0);
+    EXPECT_EQ(zektest::withoutTimes(out.lines()), std::vector<std::string>{"SCSI0014D clearDeviceList() 3"});
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(closedFirst, 3);
+    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+    EXPECT_EQ(controller.getDeviceCount(), 0);
+    EXPECT_EQ(controller.getHostAdapterCount(), 0u);
+}
+
+TEST_F(DeviceList, CloseHandleOfAllDevicesKeepsThemListed) {
+    auto* device = makeDevice<ScsiTarget>(0, 0, 1, 0);
+    openOnPort(*device, 0);
+    controller.addDevice(device);
+    controller.closeHandleOfAllDevices();
+    EXPECT_FALSE(device->isOpened());
+    EXPECT_EQ(controller.getDevice(0), device);
+}
+
+TEST_F(DeviceList, AddByAddressOfAListedDeviceOpensNothing) {
+    controller.addDevice(makeDevice<ScsiTarget>(2, 0, 3, 0, "SN1", "\\\\.\\scsi2:"));
+    EXPECT_EQ(controller.addDevice(2, 3, 0, 0, "\\\\.\\Tape7"), 0);
+    EXPECT_EQ(controller.addDevice(2, 3, 0, 0, "\\\\.\\Tape7", 1, {1, 8}), 0);
+    // The listed driver name occurs in the name: also present.
+    EXPECT_EQ(controller.addDevice(5, 1, 0, 0, "\\\\.\\scsi2:"), 0);
+    EXPECT_EQ(controller.getDeviceCount(), 1);
+    EXPECT_TRUE(sim::Machine::instance().ioctls().empty());
+    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+}
+
+TEST_F(DeviceList, RemoveByPointerHandsTheObjectBack) {
+    auto* kept = makeDevice<ScsiTarget>(0, 0, 1, 0, "KEPT");
+    controller.addDevice(kept);
+    ScsiTarget stranger;
+    EXPECT_EQ(controller.removeDevice(&stranger), 2);
+    EXPECT_EQ(controller.getDeviceCount(), 1);
+
+    zektest::CaptureStdout out;
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    EXPECT_EQ(controller.removeDevice(kept), 0);
+    EXPECT_EQ(controller.getDeviceCount(), 0);
+    EXPECT_STREQ(kept->getSerialNumber(), "KEPT");
+    EXPECT_EQ(zektest::withoutTimes(out.lines()),
+              (std::vector<std::string>{"SCSI0014D removeDevice(ScsiTarget* device2Remove) 1 ",
+                                        "SCSI0014D removeDevice() 0"}));
+    EXPECT_EQ(controller.removeDevice(kept), 2);
+    delete kept;
+}
+
+TEST_F(DeviceList, RemoveByAddressOrNameDeletesTheFirstMatch) {
+    int destroyed = 0, closedFirst = 0;
+    auto* first = new TrackedTarget(destroyed, closedFirst);
+    first->setDriverName("\\\\.\\scsi1:");
+    openOnPort(*first, 1);
+    controller.addDevice(first);
+    controller.addDevice(makeDevice<ScsiTarget>(1, 0, 4, 0, "B", "\\\\.\\scsi1:"));
+    controller.addDevice(makeDevice<ScsiTarget>(3, 0, 2, 0, "C", "\\\\.\\scsi3:"));
+
+    EXPECT_EQ(controller.removeDevice(9, 9, 9, 9, "\\\\.\\scsi9:"), 2);
+    // A port name matches the first device opened through that port.
+    EXPECT_EQ(controller.removeDevice(9, 9, 9, 9, "\\\\.\\scsi1:"), 0);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(closedFirst, 1);
+    EXPECT_EQ(controller.removeDevice(3, 2, 0, 0, nullptr), 0);
+    ASSERT_EQ(controller.getDeviceCount(), 1);
+    EXPECT_STREQ(controller.getDevice(0)->getSerialNumber(), "B");
+
+    DeviceController empty;
+    EXPECT_EQ(empty.removeDevice(1, 4, 0, 0, ""), 2);
+}
+
+TEST_F(DeviceList, FindsDevicesByDriverNameOrSpecialFile) {
+    auto* port = makeDevice<ScsiTarget>(0, 0, 1, 0, "A", "\\\\.\\scsi0:");
+    port->setDeviceSpecialFile("H0-B0-T1-L0 \\\\.\\scsi0:");
+    auto* driver = makeDevice<ZEKScsiTarget>(0, 0, 2, 0, "B", "\\\\.\\Tape10");
+    controller.addDevice(port);
+    controller.addDevice(driver);
+    EXPECT_EQ(controller.isDeviceInList("\\\\.\\Tape1"), driver);
+    EXPECT_EQ(controller.isDeviceInList("H0-B0-T1-L0"), port);
+    EXPECT_EQ(controller.isDeviceInList("\\\\.\\tape1"), nullptr);
+    EXPECT_EQ(controller.isDeviceInList(""), port);
+
+    EXPECT_TRUE(controller.isGenericDevicePartOfDeviceList(0, 0, 1, 0));
+    EXPECT_FALSE(controller.isGenericDevicePartOfDeviceList(0, 0, 2, 0));
+    EXPECT_FALSE(controller.isGenericDevicePartOfDeviceList(0, 1, 1, 0));
+}
+
+TEST_F(DeviceList, ConvertToListAppendsInOrder) {
+    auto* a = makeDevice<ScsiTarget>(0, 0, 1, 0);
+    auto* b = makeDevice<ScsiTarget>(0, 0, 2, 0);
+    controller.addDevice(a);
+    controller.addDevice(b);
+    std::list<ScsiTarget*> list{nullptr};
+    controller.convertToList(list);
+    EXPECT_EQ(list, (std::list<ScsiTarget*>{nullptr, a, b}));
+}
+
+struct MatchCase {
+    const char* name;
+    bool driverFirst;
+    const char* plainSerial;
+    unsigned long long plainTarget;
+    bool dropped;
+};
+
+TEST(RemoveMatchingGenericDevices, DropsPlainDoublesAfterTheDriverObject) {
+    const MatchCase cases[] = {
+        {"double after the driver object", true, "ABC", 3, true},
+        {"double before the driver object", false, "ABC", 3, false},
+        {"serial differs in case", true, "abc", 3, false},
+        {"serial longer", true, "ABC ", 3, false},
+        {"other target id", true, "ABC", 4, false},
+    };
+    for (const MatchCase& c : cases) {
+        DeviceController controller;
+        auto* driver = makeDevice<ZEKScsiTarget>(0, 0, 3, 0, "ABC", "\\\\.\\Tape0");
+        auto* plain = makeDevice<ScsiTarget>(5, 1, c.plainTarget, 0, c.plainSerial, "\\\\.\\scsi5:");
+        controller.addDevice(c.driverFirst ? static_cast<ScsiTarget*>(driver) : plain);
+        controller.addDevice(c.driverFirst ? static_cast<ScsiTarget*>(plain) : driver);
+        controller.removeMatchingGenericDevices();
+        EXPECT_EQ(controller.getDeviceCount(), c.dropped ? 1 : 2) << c.name;
+        EXPECT_EQ(controller.isDeviceInList("\\\\.\\Tape0"), driver) << c.name;
+        controller.clearDeviceList();
+    }
+}
+
+TEST(RemoveMatchingGenericDevices, LeavesTwoPlainDevicesAlone) {
+    DeviceController controller;
+    auto* a = makeDevice<ScsiTarget>(0, 0, 3, 0, "ABC");
+    auto* b = makeDevice<ScsiTarget>(1, 0, 3, 0, "ABC");
+    controller.addDevice(a);
+    controller.addDevice(b);
+    EXPECT_TRUE(controller.isMatchingGenericDevice(a, b));
+    controller.removeMatchingGenericDevices();
+    EXPECT_EQ(controller.getDeviceCount(), 2);
+    EXPECT_FALSE(controller.isMatchingGenericDevice(b, nullptr));
+    controller.clearDeviceList();
+}
+
+TEST(RemoveMatchingGenericDevices, DropsEveryDoubleOfEachDriverObject) {
+    DeviceController controller;
+    controller.addDevice(makeDevice<ZEKScsiTarget>(0, 0, 3, 0, "A", "\\\\.\\Tape0"));
+    controller.addDevice(makeDevice<ZEKScsiTarget>(0, 0, 4, 0, "B", "\\\\.\\Tape1"));
+    controller.addDevice(makeDevice<ScsiTarget>(0, 0, 3, 0, "A"));
+    controller.addDevice(makeDevice<ScsiTarget>(0, 0, 5, 0, "C"));
+    controller.addDevice(makeDevice<ScsiTarget>(0, 0, 4, 0, "B"));
+    controller.addDevice(makeDevice<ScsiTarget>(1, 0, 3, 0, "A"));
+    controller.removeMatchingGenericDevices();
+    ASSERT_EQ(controller.getDeviceCount(), 3);
+    EXPECT_STREQ(controller.getDevice(2)->getSerialNumber(), "C");
+    controller.clearDeviceList();
+}
+
+TEST_F(DeviceList, PrintShowsEachDeviceWithItsHostAdapterProperties) {
+    auto* plain = makeDevice<ScsiTarget>(1, 0, 3, 0, "SN-PLAIN", "\\\\.\\scsi1:");
+    plain->setVendorName("ZEK     ");
+    plain->setModelName("ULT3580-TD8     ");
+    plain->setFirmwareVersion("K4K1");
+    plain->setDeviceTyp(1);
+    plain->setInterfaceType("SAS");
+    plain->setTapeDrvVersion("WinDefault");
+    char vendor[] = "Simulated Adapters";
+    char firmware[] = "1.0";
+    char date[] = "1-1-2020";
+    plain->setProperty("HBA Vendor", vendor);
+    plain->setProperty("HBA Driver Date", date);
+    plain->setProperty("HBA Firmware", firmware);
+    auto* driver = makeDevice<ZEKScsiTarget>(0, 2, 4, 1, "SN-DRV", "\\\\.\\Tape0");
+    controller.addDevice(plain);
+    controller.addDevice(driver);
+
+    zektest::CaptureStdout out;
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    controller.printDeviceListIntoLog();
+    const std::vector<std::string> expected = {
+        "SCSI0014D printDeviceListIntoLog() 2",
+        "SCSI0014I Device # 0 [ZEK     ]-[ULT3580-TD8     ]-[K4K1] Type:1 SN: SN-PLAIN, Interface SAS, Driver "
+        "\\\\.\\scsi1: Version WinDefault, 1-0-3-0, rtti 10ScsiTarget",
+        "          HBA Vendor.................... [Simulated Adapters]",
+        "          HBA Driver Date............... [1-1-2020]",
+        "          HBA Firmware.................. [1.0]",
+        "SCSI0014I Device # 1 []-[]-[] Type:255 SN: SN-DRV, Interface , Driver \\\\.\\Tape0 Version , 0-2-4-1, rtti "
+        "13ZEKScsiTarget",
+        "",
+    };
+    EXPECT_EQ(zektest::withoutTimes(out.lines()), expected);
+}
+
+TEST(DeviceControllerEquality, SamePointersSameCount) {
+    DeviceController a;
+    DeviceController b;
+    EXPECT_TRUE(a == a);
+    EXPECT_TRUE(a == b);
+    a.addDevice(makeDevice<ScsiTarget>(0, 0, 1, 0));
+    b.addDevice(makeDevice<ScsiTarget>(0, 0, 1, 0));
+    EXPECT_TRUE(a == a);
+    EXPECT_FALSE(a == b);
+    a.clearDeviceList();
+    b.clearDeviceList();
+}
+
+}  // namespace
