@@ -7,9 +7,7 @@
 
 namespace sim {
 
-namespace {
-
-bool answerAddress(IoctlCall& call, const ScsiAddress& address) {
+bool answerScsiAddress(IoctlCall& call, const ScsiAddress& address) {
     if (call.out == nullptr || call.outSize < sizeof(win::SCSI_ADDRESS)) {
         call.error = win::ERROR_INSUFFICIENT_BUFFER;
         return false;
@@ -25,11 +23,13 @@ bool answerAddress(IoctlCall& call, const ScsiAddress& address) {
     return true;
 }
 
+namespace {
+
 class PortClassHandle : public SimHandle {
 public:
     explicit PortClassHandle(ScsiAddress address) : address_(address) {}
     bool deviceIoControl(IoctlCall& call) override {
-        if (call.code == win::IOCTL_SCSI_GET_ADDRESS) return answerAddress(call, address_);
+        if (call.code == win::IOCTL_SCSI_GET_ADDRESS) return answerScsiAddress(call, address_);
         if (call.code == win::IOCTL_SCSI_GET_INQUIRY_DATA) {
             call.error = win::ERROR_INVALID_FUNCTION;
             return false;
@@ -56,7 +56,7 @@ public:
     }
     bool deviceIoControl(IoctlCall& call) override {
         if (call.code == win::IOCTL_SCSI_GET_ADDRESS) {
-            if (address_) return answerAddress(call, *address_);
+            if (address_) return answerScsiAddress(call, *address_);
             call.error = win::ERROR_INVALID_FUNCTION;
             return false;
         }

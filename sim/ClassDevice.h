@@ -19,6 +19,9 @@ struct ScsiAddress {
     std::uint8_t lun = 0;
 };
 
+// Answers IOCTL_SCSI_GET_ADDRESS with the address.
+bool answerScsiAddress(IoctlCall& call, const ScsiAddress& address);
+
 // Registers a class device for the unit at this address of a port; the unit is looked up on
 // every call, so a unit that drops off its port makes the device fail.
 void addClassDevice(const std::string& path, ScsiAddress address);

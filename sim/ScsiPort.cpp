@@ -44,6 +44,8 @@ bool ScsiPort::deviceIoControl(IoctlCall& call, UnitSlot* owned) {
             return capabilities(call);
         case win::IOCTL_SCSI_GET_INQUIRY_DATA:
             return inquiryData(call);
+        case win::IOCTL_SCSI_RESCAN_BUS:
+            return rescanBuses(call);
         default:
             call.error = win::ERROR_INVALID_FUNCTION;
             return false;
@@ -143,6 +145,16 @@ bool ScsiPort::queryProperty(IoctlCall& call) {
     std::uint32_t count = std::min<std::uint32_t>(call.outSize, sizeof descriptor);
     std::memcpy(call.out, &descriptor, count);
     call.returned = count;
+    return true;
+}
+
+// Every unit that dropped off the port is found again; each unit hears of the rescan.
+bool ScsiPort::rescanBuses(IoctlCall& call) {
+    for (UnitSlot& slot : units_) {
+        slot.present = true;
+        if (slot.unit) slot.unit->busRescanned();
+    }
+    call.returned = 0;
     return true;
 }
 

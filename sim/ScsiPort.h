@@ -67,6 +67,7 @@ private:
     bool queryProperty(IoctlCall& call);
     bool capabilities(IoctlCall& call);
     bool inquiryData(IoctlCall& call);
+    bool rescanBuses(IoctlCall& call);
 
     int number_;
     int busCount_ = 0;

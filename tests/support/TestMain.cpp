@@ -6,14 +6,17 @@
 #include <ctime>
 
 #include "core/Logger.h"
+#include "scan/DeviceController.h"
 #include "sim/Machine.h"
 
 namespace {
 
 class ResetBetweenTests : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
-        sim::Machine::instance().reset();
         logger->setLogLevel(LOG_LEVEL_OFF);
+        // The process-wide list closes its devices while the machine still has their handles.
+        deviceController.clearDeviceList();
+        sim::Machine::instance().reset();
     }
 };
 
