@@ -1,0 +1,11 @@
+// RECEIVE DIAGNOSTIC RESULTS: the result page of the last SEND DIAGNOSTIC.
+#pragma once
+
+#include "core/ScsiCommand.h"
+
+class ScsiCmdReceiveDiagnostic : public GenericScsiCommand {
+public:
+    explicit ScsiCmdReceiveDiagnostic(unsigned short allocationLength);
+
+    void setParameterLength(unsigned short length);
+};
