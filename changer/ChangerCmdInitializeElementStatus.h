@@ -1,0 +1,9 @@
+// INITIALIZE ELEMENT STATUS (07h): inventory every element of the library.
+#pragma once
+
+#include "core/ScsiCommand.h"
+
+class ChangerCmdInitializeElementStatus : public GenericScsiCommand {
+public:
+    ChangerCmdInitializeElementStatus();
+};

@@ -1,0 +1,10 @@
+// PREVENT ALLOW MEDIUM REMOVAL (1Eh) on a changer: locks or unlocks the import/export station.
+#pragma once
+
+#include "core/ScsiCommand.h"
+
+class ChangerCmdPreventAllowMediumRemoval : public GenericScsiCommand {
+public:
+    explicit ChangerCmdPreventAllowMediumRemoval(bool prevent);
+    void setActionCode(bool prevent);
+};
