@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/Machine.h"
+
 namespace sim {
 
 namespace {
@@ -85,7 +87,12 @@ std::vector<std::uint8_t> SpcUnit::inquiryData() const {
     return data;
 }
 
+bool SpcUnit::isBecomingReady() const {
+    return Machine::instance().nowMilliseconds() < readyAtMilliseconds_;
+}
+
 ScsiReply SpcUnit::testUnitReady(const ScsiRequest&) {
+    if (isBecomingReady()) return checkCondition(0x02, 0x04, 0x01);
     if (notReadySense_.empty()) return good();
     ScsiReply reply;
     reply.status = kStatusCheckCondition;

@@ -41,6 +41,10 @@ public:
     void removeVpdPage(std::uint8_t page) { vpdPages_.erase(page); }
     // Sense data that TEST UNIT READY reports (CHECK CONDITION) until cleared; empty: ready.
     void setNotReady(std::vector<std::uint8_t> sense) { notReadySense_ = std::move(sense); }
+    // TEST UNIT READY answers NOT READY, becoming ready (2/04/01), until the machine clock
+    // reaches this moment (milliseconds since the epoch).
+    void becomeReadyAt(std::int64_t milliseconds) { readyAtMilliseconds_ = milliseconds; }
+    bool isBecomingReady() const;
     // Sense data the next REQUEST SENSE returns.
     void setPendingSense(std::vector<std::uint8_t> sense) { pendingSense_ = std::move(sense); }
 
@@ -61,6 +65,7 @@ protected:
     std::vector<std::uint8_t> notReadySense_;
     std::vector<std::uint8_t> pendingSense_;
     Microcode microcode_{identity_};
+    std::int64_t readyAtMilliseconds_ = 0;
 };
 
 // Builds a VPD page 80h with the given serial number.

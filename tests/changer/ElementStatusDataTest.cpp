@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "CaptureStdout.h"
+#include "ElementStatusBuilder.h"
+#include "changer/ChangerElementStatusData.h"
+#include "core/Logger.h"
+
+namespace {
+
+using zektest::DescriptorSpec;
+using zektest::PageSpec;
+using zektest::reportBytes;
+
+struct Decoded {
+    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<ChangerElementStatusData> report;
+};
+
+Decoded decode(std::vector<std::uint8_t> bytes, bool dvcid = false, std::size_t length = SIZE_MAX) {
+    Decoded result{std::move(bytes), nullptr};
+    std::uint32_t used = static_cast<std::uint32_t>(std::min(length, result.bytes.size()));
+    result.report = std::make_unique<ChangerElementStatusData>(result.bytes.data(), used, dvcid);
+    result.report->decodeData();
+    return result;
+}
+
+PageSpec storagePage(std::size_t count, std::uint16_t first = 0x400) {
+    PageSpec page;
+    page.type = 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        DescriptorSpec d;
+        d.address = std::uint16_t(first + i);
+        page.descriptors.push_back(d);
+    }
+    return page;
+}
+
+TEST(ElementStatusReport, HeaderWithoutPages) {
+    Decoded d = decode({0x00, 0x10, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00});
+    EXPECT_EQ(d.report->getFirstElementAddressReported(), 0x10);
+    EXPECT_EQ(d.report->getNumberElementsAvail(), 5);
+    EXPECT_EQ(d.report->getByteCntReportAvail(), 0u);
+    EXPECT_EQ(d.report->getNumberElementStatusPages(), 0);
+    EXPECT_EQ(d.report->getMaxReportedElementAddress(), 0);
+
+    Decoded shortOne = decode({0x00, 0x10, 0x00, 0x05, 0x00, 0x00, 0x01});
+    EXPECT_EQ(shortOne.report->getFirstElementAddressReported(), 0);
+    EXPECT_EQ(shortOne.report->getNumberElementsAvail(), 0);
+    EXPECT_EQ(shortOne.report->getNumberElementStatusPages(), 0);
+
+    ChangerElementStatusData none(nullptr, 100, false);
+    none.decodeData();
+    EXPECT_EQ(none.getNumberElementStatusPages(), 0);
+}
+
+TEST(ElementStatusReport, PageTypeOutsideOneToFourEndsDecoding) {
+    for (std::uint8_t type : {0x00, 0x05, 0x81}) {
+        PageSpec page = storagePage(1);
+        page.type = type;
+        zektest::CaptureStdout out;
+        logger->setLogLevel(LOG_LEVEL_DEBUG);
+        Decoded d = decode(reportBytes({page}));
+        logger->setLogLevel(LOG_LEVEL_OFF);
+        EXPECT_EQ(d.report->getNumberElementStatusPages(), 0) << int(type);
+        auto lines = zektest::withoutTimes(out.lines());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "SCSI0000D ChangerElementStatusData::decodeData, wrong type detected " +
+                                std::to_string(type));
+    }
+}
+
+TEST(ElementStatusReport, AtMostFourPagesAndEachDecodeAppends) {
+    std::vector<PageSpec> pages;
+    for (std::uint8_t type : {1, 2, 3, 4, 2}) {
+        PageSpec page = storagePage(2, std::uint16_t(type * 0x100));
+        page.type = type;
+        pages.push_back(page);
+    }
+    Decoded d = decode(reportBytes(pages));
+    ASSERT_EQ(d.report->getNumberElementStatusPages(), 4);
+    EXPECT_EQ(d.report->getElementStatusPage(4), nullptr);
+    EXPECT_EQ(d.report->getMaxReportedElementAddress(), 0x401);
+    d.report->decodeData();
+    EXPECT_EQ(d.report->getNumberElementStatusPages(), 8);
+}
+
+TEST(ElementStatusReport, ZeroDescriptorLengthSkipsToTheNextPageByItsByteCount) {
+    PageSpec empty = storagePage(3);
+    empty.descriptorLength = 0;
+    PageSpec drives = storagePage(1, 0x100);
+    drives.type = 4;
+    Decoded d = decode(reportBytes({empty, drives}));
+    ASSERT_EQ(d.report->getNumberElementStatusPages(), 2);
+    EXPECT_EQ(d.report->getElementStatusPage(0)->getNumberDescriptors(), 0);
+    ASSERT_EQ(d.report->getElementStatusPage(1)->getNumberDescriptors(), 1);
+    EXPECT_NE(dynamic_cast<DataTransferElemStatusDescriptor*>(d.report->getElementStatusPage(1)->getDescriptor(0)),
+              nullptr);
+}
+
+TEST(ElementStatusPage, DescriptorCountFromByteCountBoundedByTheBuffer) {
+    PageSpec page = storagePage(10);
+    page.byteCount = 100;  // eight whole descriptors of 12 bytes
+    std::vector<std::uint8_t> bytes = zektest::pageBytes(page);
+    struct Case {
+        std::size_t length;
+        unsigned expected;
+    } cases[] = {{bytes.size(), 8}, {8 + 5 * 12, 5}, {8 + 5 * 12 - 1, 4}, {8, 0}, {7, 0}};
+    for (const Case& c : cases) {
+        ChangerElementStatusPage p(bytes.data(), std::uint32_t(c.length), false);
+        p.decodeData();
+        EXPECT_EQ(p.getNumberDescriptors(), c.expected) << c.length;
+        EXPECT_EQ(p.getDescriptor(p.getNumberDescriptors()), nullptr);
+    }
+    ChangerElementStatusPage p(bytes.data(), std::uint32_t(bytes.size()), false);
+    p.decodeData();
+    EXPECT_EQ(p.getDescLength(), 12);
+    EXPECT_EQ(p.getByteDescAvailable(), 100u);
+    EXPECT_EQ(p.getMaxReportedElementAddress(), 0x407);
+    p.decodeData();
+    EXPECT_EQ(p.getNumberDescriptors(), 8);  // decoded again, not appended
+    p.initialize();
+    EXPECT_EQ(p.getNumberDescriptors(), 0);
+    EXPECT_EQ(p.getDescLength(), 0);
+}
+
+TEST(ElementStatusPage, DescriptorClassByTypeAndIdentifiers) {
+    struct Case {
+        std::uint8_t type;
+        bool dvcid;
+        const std::type_info& cls;
+    } cases[] = {
+        {1, false, typeid(MediumTransportElemStatusDescriptor)},
+        {1, true, typeid(MediumTransportElemStatusDescriptor)},
+        {2, false, typeid(StorageElemStatusDescriptor)},
+        {2, true, typeid(StorageWithDVCIDElemStatusDescriptor)},
+        {3, false, typeid(IOElemStatusDescriptor)},
+        {3, true, typeid(IOElemwDVCIDStatusDescriptor)},
+        {4, false, typeid(DataTransferElemStatusDescriptor)},
+        {4, true, typeid(DataTransferwDVCIDElemStatusDescriptor)},
+    };
+    for (const Case& c : cases) {
+        PageSpec page = storagePage(1);
+        page.type = c.type;
+        page.identifiers = c.dvcid;
+        Decoded d = decode(reportBytes({page}), c.dvcid);
+        ASSERT_EQ(d.report->getNumberElementStatusPages(), 1);
+        ASSERT_EQ(d.report->getElementStatusPage(0)->getNumberDescriptors(), 1);
+        ElemStatusDescriptor* descriptor = d.report->getElementStatusPage(0)->getDescriptor(0);
+        EXPECT_EQ(typeid(*descriptor), c.cls) << int(c.type) << c.dvcid;
+    }
+}
+
+TEST(ElemStatusDescriptor, CommonFieldsAndFlagsOfEachType) {
+    DescriptorSpec spec;
+    spec.address = 0x1234;
+    spec.flags = 0x3F;  // full, impexp, except, access, exenab, inenab
+    spec.asc = 0x3A;
+    spec.ascq = 0x01;
+    spec.byte6 = 0xB5;
+    spec.busAddress = 9;
+    spec.byte9 = 0xC0;
+    spec.source = 0x0405;
+    PageSpec page;
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+
+    DataTransferElemStatusDescriptor drive(bytes.data(), 12, 12, false);
+    EXPECT_EQ(drive.getElementAddress(), 0x1234);
+    EXPECT_TRUE(drive.isFull());
+    EXPECT_TRUE(drive.isExcept());
+    EXPECT_TRUE(drive.isAccess());
+    EXPECT_EQ(drive.getAsc(), 0x3A);
+    EXPECT_EQ(drive.getAscq(), 0x01);
+    EXPECT_TRUE(drive.isSrcValid());
+    EXPECT_TRUE(drive.isInvert());
+    EXPECT_EQ(drive.getSrcStorageElemAddress(), 0x0405);
+    EXPECT_TRUE(drive.isNotBus());
+    EXPECT_TRUE(drive.isIdValid());
+    EXPECT_TRUE(drive.isLunValid());
+    EXPECT_EQ(drive.getLun(), 5u);
+    EXPECT_EQ(drive.getScsiBusAddress(), 9);
+
+    IOElemStatusDescriptor station(bytes.data(), 12, 12, false);
+    EXPECT_TRUE(station.isOperatorPlacedMedium());
+    EXPECT_TRUE(station.isImportEnable());
+    EXPECT_TRUE(station.isExportEnable());
+    EXPECT_TRUE(station.isAccess());
+
+    bytes[2] = 0x01;
+    bytes[9] = 0x00;
+    IOElemStatusDescriptor plain(bytes.data(), 12, 12, false);
+    EXPECT_FALSE(plain.isOperatorPlacedMedium());
+    EXPECT_FALSE(plain.isImportEnable());
+    EXPECT_FALSE(plain.isExcept());
+    EXPECT_FALSE(plain.isSrcValid());
+    MediumTransportElemStatusDescriptor robot(bytes.data(), 12, 12, false);
+    EXPECT_FALSE(robot.isInvert());
+    EXPECT_TRUE(robot.isFull());
+}
+
+TEST(ElemStatusDescriptor, TooFewBytesLeaveTheDefaults) {
+    DescriptorSpec spec;
+    spec.address = 0x22;
+    spec.flags = 0x01;
+    PageSpec page;
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+    struct Case {
+        std::uint32_t length;
+        unsigned short descLength;
+        bool decoded;
+    } cases[] = {{12, 12, true}, {11, 12, false}, {11, 8, false}, {12, 8, true}, {12, 16, false}};
+    for (const Case& c : cases) {
+        StorageElemStatusDescriptor slot(bytes.data(), c.length, c.descLength, false);
+        EXPECT_EQ(slot.getElementAddress(), c.decoded ? 0x22 : 0) << c.length << "/" << c.descLength;
+        EXPECT_EQ(slot.isFull(), c.decoded);
+    }
+    StorageElemStatusDescriptor none(nullptr, 100, 12, false);
+    EXPECT_EQ(none.getElementAddress(), 0);
+}
+
+TEST(ElemStatusDescriptor, PrimaryVolumeTagTrimmedOnRead) {
+    PageSpec page;
+    page.primaryTags = true;
+    DescriptorSpec spec;
+    spec.volumeTag = "ABC123" + std::string(30, ' ');
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+    StorageElemStatusDescriptor tagged(bytes.data(), 48, 48, true);
+    EXPECT_EQ(tagged.getPrimVolumeTag(), "ABC123");
+
+    spec.volumeTag = std::string(36, ' ');
+    bytes = zektest::descriptorBytes(page, spec);
+    StorageElemStatusDescriptor blank(bytes.data(), 48, 48, true);
+    EXPECT_EQ(blank.getPrimVolumeTag(), "");
+    EXPECT_EQ(blank.getPrimVolumeTag(), " ");
+
+    spec.volumeTag = "AB\0CD";
+    bytes = zektest::descriptorBytes(page, spec);
+    StorageElemStatusDescriptor cut(bytes.data(), 48, 48, true);
+    EXPECT_EQ(cut.getPrimVolumeTag(), "AB");
+
+    StorageElemStatusDescriptor untagged(bytes.data(), 48, 48, false);
+    EXPECT_EQ(untagged.getPrimVolumeTag(), "<not valid>");
+    StorageElemStatusDescriptor shortData(bytes.data(), 47, 12, true);
+    EXPECT_EQ(shortData.getPrimVolumeTag(), " ");
+    StorageElemStatusDescriptor empty;
+    EXPECT_EQ(empty.getPrimVolumeTag(), "<not valid>");
+}
+
+TEST(ElemStatusDescriptor, DriveIdentifierCappedAtSixtyFourBytes) {
+    PageSpec page;
+    page.type = 4;
+    page.identifiers = true;
+    page.identifierField = 80;
+    DescriptorSpec spec;
+    for (int i = 0; i < 80; ++i) spec.identifier.push_back(char('A' + i % 26));
+    spec.codeSet = 0xF2;
+    spec.identifierType = 0x31;
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+    DataTransferwDVCIDElemStatusDescriptor drive(bytes.data(), std::uint32_t(bytes.size()),
+                                                 std::uint16_t(bytes.size()), false);
+    EXPECT_EQ(drive.getIdentifierLength(), 64);
+    EXPECT_EQ(drive.getCodeSet(), 0x02);
+    EXPECT_EQ(drive.getIdentifierType(), 0x01);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(drive.getBinary_Identifier()), 64),
+              spec.identifier.substr(0, 64));
+}
+
+TEST(ElemStatusDescriptor, IdentifierBlockFollowsBothVolumeTags) {
+    struct Case {
+        bool primary, alternate;
+    } cases[] = {{false, false}, {true, false}, {true, true}, {false, true}};
+    for (const Case& c : cases) {
+        PageSpec page;
+        page.type = 2;
+        page.primaryTags = c.primary;
+        page.alternateTags = c.alternate;
+        page.identifiers = true;
+        page.identifierField = 8;
+        DescriptorSpec spec;
+        spec.identifier = "LOC-0001";
+        page.descriptors.push_back(spec);
+        Decoded d = decode(reportBytes({page}), true);
+        auto* slot = dynamic_cast<StorageWithDVCIDElemStatusDescriptor*>(
+            d.report->getElementStatusPage(0)->getDescriptor(0));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->getIdentifierLength(), 8) << c.primary << c.alternate;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot->getBinary_Identifier()), 8), "LOC-0001");
+    }
+}
+
+TEST(ElemStatusDescriptor, ConnectedChangerTextsOfAnImportExportElement) {
+    const std::string identifier = std::string("VENDOR01") + "MODEL-NUMBER-016" + "SERIAL-NO-12" + "1024" + "007" + "X";
+    struct Case {
+        std::uint8_t flags;
+        int lengthByte;
+        bool connected;
+    } cases[] = {{0x40, 44, true}, {0x40, 43, false}, {0x00, 44, false}};
+    for (const Case& c : cases) {
+        PageSpec page;
+        page.type = 3;
+        page.identifiers = true;
+        page.identifierField = 44;
+        DescriptorSpec spec;
+        spec.flags = c.flags;
+        spec.identifier = identifier;
+        spec.identifierLengthByte = c.lengthByte;
+        std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+        IOElemwDVCIDStatusDescriptor station(bytes.data(), std::uint32_t(bytes.size()),
+                                             std::uint16_t(bytes.size()), false);
+        EXPECT_EQ(station.isMediaChangerConnected(), c.connected) << c.lengthByte;
+        EXPECT_EQ(station.getIdentifierLength(), c.lengthByte);
+        EXPECT_EQ(station.getVendorId(), c.connected ? "VENDOR01" : "");
+        EXPECT_EQ(station.getModelId(), c.connected ? "MODEL-NUMBER-016" : "");
+        EXPECT_EQ(station.getSerialNumber(), c.connected ? "SERIAL-NO-12" : "");
+        EXPECT_EQ(station.getFirstStorageElementAddress(), c.connected ? "1024" : "");
+        EXPECT_EQ(station.getFrameNumber(), c.connected ? "007" : "");
+    }
+}
+
+TEST(ElemStatusDescriptor, MemberwiseLocationRecordCapsTheIdentifier) {
+    unsigned char identifier[200];
+    for (int i = 0; i < 200; ++i) identifier[i] = static_cast<unsigned char>(i + 1);
+    for (short length : {short(200), short(-1), short(10)}) {
+        StorageWithDVCIDElemStatusDescriptor location(0x400, false, true, 0, 0, true, 0x10, true, "TAG001  ",
+                                                      true, false, 2, 1, length, identifier);
+        std::uint16_t expected = length == 10 ? 10 : 64;
+        EXPECT_EQ(location.getIdentifierLength(), expected) << length;
+        EXPECT_EQ(std::memcmp(location.getBinary_Identifier(), identifier, expected), 0);
+        if (expected < 64) {
+            EXPECT_EQ(location.getBinary_Identifier()[expected], 0);
+        }
+        EXPECT_EQ(location.getPrimVolumeTag(), "TAG001");
+        EXPECT_TRUE(location.isFull());
+        EXPECT_EQ(location.getSrcStorageElemAddress(), 0x10);
+        location.decodeData();  // no data: nothing changes
+        EXPECT_EQ(location.getElementAddress(), 0x400);
+    }
+}
+
+TEST(ElemStatusDescriptor, DecodeLinesRepeatThroughTheBaseClasses) {
+    PageSpec page;
+    page.type = 4;
+    page.identifiers = true;
+    page.identifierField = 4;
+    DescriptorSpec spec;
+    spec.address = 0x100;
+    spec.identifier = "ABCD";
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+    zektest::CaptureStdout out;
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    DataTransferwDVCIDElemStatusDescriptor drive(bytes.data(), std::uint32_t(bytes.size()),
+                                                 std::uint16_t(bytes.size()), false);
+    page.type = 3;
+    bytes = zektest::descriptorBytes(page, spec);
+    IOElemwDVCIDStatusDescriptor station(bytes.data(), std::uint32_t(bytes.size()), std::uint16_t(bytes.size()),
+                                         false);
+    logger->setLogLevel(LOG_LEVEL_OFF);
+    std::vector<std::string> expected = {
+        "SCSI0000D DataTransferElemStatusDescriptor::decodeData",
+        "SCSI0000D DataTransferwDVCIDElemStatusDescriptor::decodeData",
+        "SCSI0000D DataTransferElemStatusDescriptor::decodeData",
+        "SCSI0000D IOElemwDVCIDStatusDescriptor::decodeData desclen:20 volTag:0",
+        "SCSI0000D IOElemwDVCIDStatusDescriptor::decodeData Addr:0100 identifierLength:4 offset:15",
+    };
+    EXPECT_EQ(zektest::withoutTimes(out.lines()), expected);
+}
+
+// A report of every type with tags and identifiers, decoded from every prefix of its bytes:
+// nothing may be read past the prefix (the sanitizer build catches that) and what is decoded
+// must be a prefix of the whole.
+TEST(ElementStatusBounds, EveryTruncationDecodesAPrefix) {
+    std::vector<PageSpec> pages;
+    for (std::uint8_t type : {1, 2, 3, 4}) {
+        PageSpec page = storagePage(3, std::uint16_t(type * 0x100));
+        page.type = type;
+        page.primaryTags = true;
+        page.identifiers = true;
+        page.identifierField = 48;
+        for (DescriptorSpec& d : page.descriptors) {
+            d.flags = 0x41;
+            d.volumeTag = "TAG" + std::to_string(d.address);
+            d.identifier = std::string(48, 'I');
+        }
+        pages.push_back(page);
+    }
+    std::vector<std::uint8_t> full = reportBytes(pages);
+    Decoded whole = decode(full, true);
+    ASSERT_EQ(whole.report->getNumberElementStatusPages(), 4);
+    for (std::size_t length = 0; length <= full.size(); ++length) {
+        std::vector<std::uint8_t> prefix(full.begin(), full.begin() + std::ptrdiff_t(length));
+        Decoded d = decode(prefix, true);
+        ASSERT_LE(d.report->getNumberElementStatusPages(), 4);
+        for (unsigned short p = 0; p < d.report->getNumberElementStatusPages(); ++p) {
+            ChangerElementStatusPage* page = d.report->getElementStatusPage(p);
+            ChangerElementStatusPage* reference = whole.report->getElementStatusPage(p);
+            ASSERT_LE(page->getNumberDescriptors(), reference->getNumberDescriptors());
+            for (unsigned short i = 0; i < page->getNumberDescriptors(); ++i)
+                EXPECT_EQ(page->getDescriptor(i)->toString(), reference->getDescriptor(i)->toString())
+                    << length;
+        }
+    }
+}
+
+// Lengths that claim more than the buffer holds.
+TEST(ElementStatusBounds, LyingLengthsStayInsideTheBuffer) {
+    auto storageWithIdentifier = [](int identifierLengthByte, int descriptorLength) {
+        PageSpec page;
+        page.type = 2;
+        page.identifiers = true;
+        page.identifierField = 4;
+        DescriptorSpec d;
+        d.address = 0x400;
+        d.identifier = "ABCD";
+        d.identifierLengthByte = identifierLengthByte;
+        page.descriptors.push_back(d);
+        page.descriptorLength = descriptorLength;
+        return page;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        unsigned pages;
+        unsigned descriptors;
+        std::uint16_t identifierLength;
+    };
+    PageSpec hugeCount = storagePage(2);
+    hugeCount.byteCount = 0xFFFFFF;
+    PageSpec oneByteDescriptors = storagePage(2);
+    oneByteDescriptors.descriptorLength = 1;
+    Case cases[] = {
+        {"report byte count beyond the buffer", reportBytes({storagePage(2)}, 0, 0xFFFFFF), 1, 2, 0},
+        {"page byte count beyond the buffer", reportBytes({hugeCount}), 1, 2, 0},
+        {"identifier length beyond the descriptor", reportBytes({storageWithIdentifier(255, -1)}), 1, 1, 4},
+        {"descriptor length shorter than the block", reportBytes({storageWithIdentifier(4, 12)}), 1, 1, 4},
+        {"descriptor length of one byte", reportBytes({oneByteDescriptors}), 1, 24, 0},
+    };
+    for (Case& c : cases) {
+        Decoded d = decode(c.bytes, true);
+        ASSERT_EQ(d.report->getNumberElementStatusPages(), c.pages) << c.name;
+        ChangerElementStatusPage* page = d.report->getElementStatusPage(0);
+        EXPECT_EQ(page->getNumberDescriptors(), c.descriptors) << c.name;
+        auto* slot = dynamic_cast<StorageWithDVCIDElemStatusDescriptor*>(page->getDescriptor(0));
+        if (c.identifierLength != 0) {
+            ASSERT_NE(slot, nullptr) << c.name;
+            EXPECT_EQ(slot->getIdentifierLength(), c.identifierLength) << c.name;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CaptureStdout.h"
+#include "ElementStatusBuilder.h"
+#include "changer/ChangerElementStatusData.h"
+#include "core/Logger.h"
+
+namespace {
+
+using zektest::DescriptorSpec;
+using zektest::PageSpec;
+
+// Decodes one descriptor of a page of the given form.
+template <class Descriptor>
+std::unique_ptr<Descriptor> descriptorOf(const PageSpec& page, const DescriptorSpec& spec,
+                                         std::vector<std::uint8_t>& bytes) {
+    bytes = zektest::descriptorBytes(page, spec);
+    return std::make_unique<Descriptor>(bytes.data(), std::uint32_t(bytes.size()), std::uint16_t(bytes.size()),
+                                        page.primaryTags);
+}
+
+DescriptorSpec sampleSpec() {
+    DescriptorSpec spec;
+    spec.address = 1025;
+    spec.flags = 0x09;  // full, access
+    spec.asc = 0x3A;
+    spec.ascq = 0x00;
+    spec.source = 0x1234;
+    spec.volumeTag = "ABC123L6" + std::string(28, ' ');
+    return spec;
+}
+
+PageSpec taggedPage(std::uint8_t type) {
+    PageSpec page;
+    page.type = type;
+    page.primaryTags = true;
+    return page;
+}
+
+const char* const kSourceNotValid =
+    "\n Source Element Address ........ N/A"
+    "\n Location (Fra/Col/Row/Acc)..... 2/2/3/A (RX7100/8100 only)";
+
+TEST(ElementStatusText, StorageDescriptor) {
+    std::vector<std::uint8_t> bytes;
+    auto slot = descriptorOf<StorageElemStatusDescriptor>(taggedPage(2), sampleSpec(), bytes);
+    EXPECT_EQ(slot->toString(), std::string("\nSlot Address ................... 1025"
+                                            "\n Slot State .................... Normal"
+                                            "\n ASC/ASCQ ...................... 3A00"
+                                            "\n Media Present ................. Yes"
+                                            "\n Robot Access Allowed .......... Yes") +
+                                    kSourceNotValid +
+                                    "\n Media Inverted ................ No"
+                                    "\n Volume Tag .................... ABC123L6");
+}
+
+TEST(ElementStatusText, SourceLinesAndLocation) {
+    struct Case {
+        std::uint8_t byte9;
+        std::uint16_t source;
+        const char* text;
+    } cases[] = {
+        {0x00, 0x1234, kSourceNotValid},
+        {0x00, 0x1235,
+         "\n Source Element Address ........ N/A"
+         "\n Location (Fra/Col/Row/Acc)..... 2/2/3/B (RX7100/8100 only)"},
+        {0x80, 0x1234,
+         "\n Source Element Address Valid .. Yes"
+         "\n Source Element Address ........ 4660"},
+    };
+    for (const Case& c : cases) {
+        DescriptorSpec spec = sampleSpec();
+        spec.byte9 = c.byte9;
+        spec.source = c.source;
+        std::vector<std::uint8_t> bytes;
+        auto slot = descriptorOf<StorageElemStatusDescriptor>(taggedPage(2), spec, bytes);
+        EXPECT_EQ(slot->srcElemAddressToString(), c.text);
+    }
+}
+
+TEST(ElementStatusText, AscAscqExceptAndAbsentTag) {
+    DescriptorSpec spec = sampleSpec();
+    spec.flags = 0x04;
+    spec.asc = 0x04;
+    spec.ascq = 0x01;
+    std::vector<std::uint8_t> bytes;
+    auto robot = descriptorOf<MediumTransportElemStatusDescriptor>(PageSpec{}, spec, bytes);
+    EXPECT_EQ(robot->toString(), std::string("\nRobot Address 1025"
+                                             "\n Robot State ................... Abnormal"
+                                             "\n ASC/ASCQ ...................... 0401"
+                                             "\n Media Present ................. No") +
+                                     kSourceNotValid +
+                                     "\n Media Inverted ................ No"
+                                     "\n Volume Tag .................... <not valid>");
+}
+
+TEST(ElementStatusText, ImportExportDescriptorShowsOperatorLineOnlyWhenFull) {
+    DescriptorSpec spec = sampleSpec();
+    spec.flags = 0x3B;  // full, impexp, access, exenab, inenab
+    std::vector<std::uint8_t> bytes;
+    auto station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), spec, bytes);
+    const std::string tail = std::string(kSourceNotValid) +
+                             "\n Media Inverted ................ No"
+                             "\n Volume Tag .................... ABC123L6";
+    EXPECT_EQ(station->toString(), "\nImport/Export Station Address 1025"
+                                   "\n Import/Export State ........... Normal"
+                                   "\n ASC/ASCQ ...................... 3A00"
+                                   "\n Media Present ................. Yes"
+                                   "\n Media Placed by Operator ...... Yes"
+                                   "\n Import Enabled ................ Yes"
+                                   "\n Export Enabled ................ Yes"
+                                   "\n Robot Access Allowed .......... Yes" +
+                                       tail);
+    spec.flags = 0x08;
+    spec.volumeTag.clear();
+    station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), spec, bytes);
+    EXPECT_EQ(station->toString(), "\nImport/Export Station Address 1025"
+                                   "\n Import/Export State ........... Normal"
+                                   "\n ASC/ASCQ ...................... 3A00"
+                                   "\n Media Present ................. No"
+                                   "\n Import Enabled ................ No"
+                                   "\n Export Enabled ................ No"
+                                   "\n Robot Access Allowed .......... Yes" +
+                                       std::string(kSourceNotValid) +
+                                       "\n Media Inverted ................ No"
+                                       "\n Volume Tag ....................  ");
+}
+
+TEST(ElementStatusText, ConnectedChangerLinesOnlyWhenConnected) {
+    PageSpec page = taggedPage(3);
+    page.identifiers = true;
+    page.identifierField = 44;
+    DescriptorSpec spec = sampleSpec();
+    spec.identifier = std::string("VENDOR01") + "MODEL-NUMBER-016" + std::string("SER12\0\0\0\0\0\0\0", 12) +
+                      "1024" + "007" + "X";
+    std::vector<std::uint8_t> bytes;
+    for (std::uint8_t flags : {0x09, 0x49}) {
+        spec.flags = flags;
+        auto station = descriptorOf<IOElemwDVCIDStatusDescriptor>(page, spec, bytes);
+        IOElemStatusDescriptor& base = *station;
+        std::string plain = base.IOElemStatusDescriptor::toString();
+        if (flags == 0x09) {
+            EXPECT_EQ(station->toString(), plain);
+        } else {
+            EXPECT_EQ(station->toString(), plain + "\n SCS Vendor ID ................. VENDOR01"
+                                                   "\n SCS Model ID .................. MODEL-NUMBER-016"
+                                                   "\n SCS Serial Number.............. SER12"
+                                                   "\n SCS First Storage Address ..... 1024"
+                                                   "\n SCS Frame Number  ............. 007");
+        }
+    }
+}
+
+TEST(ElementStatusText, DriveLinesAndPresenceNote) {
+    struct Case {
+        std::uint8_t asc, ascq;
+        const char* note;
+    } cases[] = {{0x81, 0x00, " (Drive Present)"}, {0x82, 0x00, " (Drive Not Present)"}, {0x81, 0x01, ""}};
+    PageSpec page = taggedPage(4);
+    page.identifiers = true;
+    page.identifierField = 8;
+    for (const Case& c : cases) {
+        DescriptorSpec spec = sampleSpec();
+        spec.asc = c.asc;
+        spec.ascq = c.ascq;
+        spec.byte6 = 0x80;  // not on the changer's bus, no valid id or lun
+        spec.identifier = "DRIVE001";
+        char ascText[5];
+        std::snprintf(ascText, sizeof ascText, "%02X%02X", c.asc, c.ascq);
+        std::string expectedTail = std::string("\n Media Present ................. Yes"
+                                               "\n Robot Access Allowed .......... Yes") +
+                                   kSourceNotValid +
+                                   "\n Media Inverted ................ No"
+                                   "\n Same Bus as Medium Changer .... No"
+                                   "\n SCSI Bus Address .............. N/A"
+                                   "\n Logical Unit Number ........... N/A"
+                                   "\n Volume Tag .................... ABC123L6";
+        std::vector<std::uint8_t> bytes;
+        auto drive = descriptorOf<DataTransferwDVCIDElemStatusDescriptor>(page, spec, bytes);
+        EXPECT_EQ(drive->toString(), std::string("\nDrive Address 1025"
+                                                 "\n Drive State ................... Normal"
+                                                 "\n ASC/ASCQ ...................... ") +
+                                         ascText + c.note + expectedTail);
+        PageSpec plainPage = taggedPage(4);
+        auto plain = descriptorOf<DataTransferElemStatusDescriptor>(plainPage, spec, bytes);
+        EXPECT_EQ(plain->toString(), std::string("\nDrive Address 1025"
+                                                 "\n Drive State ................... Normal"
+                                                 "\n ASC/ASCQ ...................... ") +
+                                         ascText + expectedTail);
+    }
+    DescriptorSpec spec = sampleSpec();
+    spec.byte6 = 0x33;  // same bus, id and lun valid, lun 3
+    spec.busAddress = 4;
+    std::vector<std::uint8_t> bytes;
+    auto drive = descriptorOf<DataTransferElemStatusDescriptor>(taggedPage(4), spec, bytes);
+    EXPECT_EQ(drive->scsiBusAddressToString(), "\n SCSI Bus Address .............. 4");
+    EXPECT_EQ(drive->lunToString(), "\n Logical Unit Number ........... 3");
+}
+
+TEST(ElementStatusText, IdentifierLines) {
+    PageSpec page = taggedPage(4);
+    page.identifiers = true;
+    page.identifierField = 12;
+    struct Case {
+        std::string identifier;
+        const char* text;
+    } cases[] = {
+        {"ZEK     SN01", "\n Device ID ..................... ZEK     SN01"},
+        {"", "\n Device ID ..................... N/A"},
+        {std::string("\0SN", 3), "\n Device ID ..................... N/A"},
+    };
+    for (const Case& c : cases) {
+        DescriptorSpec spec = sampleSpec();
+        spec.identifier = c.identifier;
+        std::vector<std::uint8_t> bytes;
+        auto drive = descriptorOf<DataTransferwDVCIDElemStatusDescriptor>(page, spec, bytes);
+        EXPECT_EQ(drive->identifierToString(), c.text);
+    }
+    page.type = 2;
+    DescriptorSpec spec = sampleSpec();
+    spec.identifier = std::string("F1C2R3\0X", 8);
+    std::vector<std::uint8_t> bytes;
+    auto slot = descriptorOf<StorageWithDVCIDElemStatusDescriptor>(page, spec, bytes);
+    EXPECT_EQ(slot->identifierToString(), "\n Cartridge Location............. F1C2R3");
+    EXPECT_EQ(slot->toString(), slot->StorageElemStatusDescriptor::toString() + slot->identifierToString());
+}
+
+class ReportText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<PageSpec> pages;
+        const char* tags[] = {"CLN001", "DATA01", "DATA02"};
+        for (std::uint8_t type : {1, 2, 4}) {
+            PageSpec page = taggedPage(type);
+            DescriptorSpec spec = sampleSpec();
+            spec.address = type * 100;
+            spec.volumeTag = tags[type / 2];
+            page.descriptors.push_back(spec);
+            if (type == 2) {
+                spec.address = 201;
+                spec.volumeTag = std::string(36, ' ');
+                page.descriptors.push_back(spec);
+            }
+            pages.push_back(page);
+        }
+        bytes_ = zektest::reportBytes(pages);
+        report_ = std::make_unique<ChangerElementStatusData>(bytes_.data(), std::uint32_t(bytes_.size()), false);
+        report_->decodeData();
+    }
+    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<ChangerElementStatusData> report_;
+};
+
+TEST_F(ReportText, PagesBackToBackEachDescriptorAfterAnEmptyLine) {
+    std::string text = report_->toString("");
+    std::string expected;
+    for (unsigned short p = 0; p < 3; ++p) {
+        ChangerElementStatusPage* page = report_->getElementStatusPage(p);
+        for (unsigned short i = 0; i < page->getNumberDescriptors(); ++i)
+            expected += "\n" + page->getDescriptor(i)->toString();
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text.rfind("\n\nRobot Address 100", 0), 0u);
+    EXPECT_NE(text.find("\n\nSlot Address ................... 201"), std::string::npos);
+    // The blank tag shows as one blank once trimmed by the first build.
+    EXPECT_NE(text.find("\n Volume Tag ....................  \n\nDrive Address"), std::string::npos);
+}
+
+TEST_F(ReportText, VolumeTagFilter) {
+    struct Case {
+        const char* filter;
+        std::vector<std::uint16_t> addresses;
+    } cases[] = {
+        {"DATA01", {200}},  {"DATA02", {400}}, {"data01", {}}, {"DATA01 ", {}},
+        {" ", {201}},       {"NONE", {}},      {"<not valid>", {}},
+    };
+    for (const Case& c : cases) {
+        std::string text = report_->toString(c.filter);
+        std::string expected;
+        for (std::uint16_t address : c.addresses)
+            for (unsigned short p = 0; p < 3; ++p) {
+                ChangerElementStatusPage* page = report_->getElementStatusPage(p);
+                for (unsigned short i = 0; i < page->getNumberDescriptors(); ++i)
+                    if (page->getDescriptor(i)->getElementAddress() == address)
+                        expected += "\n" + page->getDescriptor(i)->toString();
+            }
+        EXPECT_EQ(text, expected) << c.filter;
+    }
+}
+
+TEST_F(ReportText, PageDebugLineIsWrittenAlsoWhenNothingPasses) {
+    zektest::CaptureStdout out;
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    EXPECT_EQ(report_->getElementStatusPage(1)->toString("NONE"), "");
+    logger->setLogLevel(LOG_LEVEL_OFF);
+    std::vector<std::string> expected = {
+        "SCSI0000D ChangerElementStatusPage::toString(), Type: 2, PVolTag 1, DescLength 48, bytes desc. available "
+        "96 "};
+    EXPECT_EQ(zektest::withoutTimes(out.lines()), expected);
+}
+
+}  // namespace
