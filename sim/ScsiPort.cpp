@@ -119,7 +119,7 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     if (sptd.SenseInfoLength != 0) {
         std::uint8_t* senseArea = call.out + sptd.SenseInfoOffset;
         std::memset(senseArea, 0, sptd.SenseInfoLength);
-        std::memcpy(senseArea, reply.sense.data(), std::min<std::size_t>(reply.sense.size(), sptd.SenseInfoLength));
+        std::copy_n(reply.sense.begin(), std::min<std::size_t>(reply.sense.size(), sptd.SenseInfoLength), senseArea);
     }
     call.returned = call.outSize;
     return true;
