@@ -1,0 +1,12 @@
+// ERASE: erases the medium from the current position (long erase) or writes end of data there.
+#pragma once
+
+#include "core/ScsiCommand.h"
+
+class TapeCmdErase : public GenericScsiCommand {
+  public:
+    TapeCmdErase(bool longErase, bool immed);
+
+    void setLongFlag(bool longErase);
+    void setImmedFlag(bool immed);
+};

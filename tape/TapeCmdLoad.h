@@ -1,0 +1,15 @@
+// LOAD UNLOAD with the load bit: threads the cartridge and positions it at the beginning of
+// partition 0.
+#pragma once
+
+#include "core/ScsiCommand.h"
+
+class TapeCmdLoad : public GenericScsiCommand {
+  public:
+    explicit TapeCmdLoad(bool immed);
+
+    void setImmedFlag(bool immed);
+    void setRetentionFlag(bool retention);
+    bool getImmedFlag() const;
+    bool getRetentionFlag() const;
+};

@@ -1,0 +1,15 @@
+// LOCATE(10): positions the medium at a logical object (block or filemark) of the current
+// partition.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ScsiCommand.h"
+
+class TapeCmdLocate : public GenericScsiCommand {
+  public:
+    TapeCmdLocate(bool immed, std::uint32_t blockAddr);
+
+    void setImmedFlag(bool immed);
+    void setBlockAddr(std::uint32_t blockAddr);
+};

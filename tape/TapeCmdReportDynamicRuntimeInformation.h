@@ -1,0 +1,22 @@
+// REPORT DYNAMIC RUNTIME INFORMATION: attributes the drive keeps about its current state, from a
+// first to a last attribute identifier.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ScsiCommand.h"
+
+class TapeCmdReportDynamicRuntimeInformation : public GenericScsiCommand {
+  public:
+    TapeCmdReportDynamicRuntimeInformation(unsigned char serviceAction,
+                                           unsigned short firstAttribute,
+                                           unsigned short lastAttribute, std::uint32_t length);
+
+    void setServiceAction(unsigned char serviceAction);
+    void setFirstAttribute(unsigned short id);
+    void setLastAttribute(unsigned short id);
+    ReturnCode setAllocationLength(std::uint32_t length);
+    unsigned char getServiceAction() const;
+    // The available-data count of the answer; 0 when not returned.
+    std::uint32_t getAvailableData() const;
+};

@@ -1,0 +1,9 @@
+// RESERVE(6): reserves the drive for this initiator.
+#pragma once
+
+#include "core/ScsiCommand.h"
+
+class TapeCmdReserveUnit6 : public GenericScsiCommand {
+  public:
+    TapeCmdReserveUnit6();
+};

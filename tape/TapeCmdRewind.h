@@ -1,0 +1,11 @@
+// REWIND: positions the medium at the beginning of the current partition.
+#pragma once
+
+#include "core/ScsiCommand.h"
+
+class TapeCmdRewind : public GenericScsiCommand {
+  public:
+    explicit TapeCmdRewind(bool immed);
+
+    void setImmedFlag(bool immed);
+};

@@ -1,0 +1,12 @@
+// LOAD UNLOAD without the load bit: rewinds and unloads the cartridge.
+#pragma once
+
+#include "core/ScsiCommand.h"
+
+class TapeCmdUnLoad : public GenericScsiCommand {
+  public:
+    TapeCmdUnLoad(bool retention, bool immed);
+
+    void setImmedFlag(bool immed);
+    void setRetentionFlag(bool retention);
+};

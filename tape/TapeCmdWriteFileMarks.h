@@ -1,0 +1,15 @@
+// WRITE FILEMARKS(6): writes filemarks at the current position; a count of 0 only flushes the
+// drive's buffer to the medium.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ScsiCommand.h"
+
+class TapeCmdWriteFileMarks : public GenericScsiCommand {
+  public:
+    TapeCmdWriteFileMarks(bool immed, std::uint32_t count);
+
+    void setImmedFlag(bool immed);
+    void setFileMarkCount(std::uint32_t count);
+};
