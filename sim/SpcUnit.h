@@ -55,6 +55,9 @@ public:
 
 protected:
     std::optional<ScsiReply> preempt(const ScsiRequest& request) override { return microcode_.intercept(request); }
+    // WRITE BUFFER. The unit takes data only as microcode (data mode into buffer 4); the
+    // download judges every other mode and buffer too, and refuses them.
+    virtual ScsiReply writeBuffer(const ScsiRequest& request) { return microcode_.writeBuffer(request); }
     virtual ScsiReply testUnitReady(const ScsiRequest& request);
     ScsiReply inquiry(const ScsiRequest& request);
     ScsiReply requestSense(const ScsiRequest& request);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/Bytes.h"
+#include "core/ScsiCmdWriteBuffer.h"
 #include "core/ScsiTarget.h"
 #include "platform/win.h"
 #include "sim/Machine.h"
@@ -251,7 +252,7 @@ TEST_F(MicrocodeTest, DriveThatNeverComesBackOrIsNeverReady) {
 
 namespace {
 
-TEST(MicrocodeOnAPort, RebootingUnitFailsThePassThroughWithoutSenseData) {
+TEST(MicrocodeOnAPort, WriteBufferReachesTheDownloadAndTheRebootingUnitAnswersNothing) {
     auto& machine = sim::Machine::instance();
     auto unit = std::make_shared<sim::SpcUnit>();
     unit->identity().product = "ULTRIUM-HH8";
@@ -261,15 +262,17 @@ TEST(MicrocodeOnAPort, RebootingUnitFailsThePassThroughWithoutSenseData) {
     void* handle = machine.open("\\\\.\\scsi0:", error);
     ASSERT_NE(handle, nullptr);
 
-    std::vector<std::uint8_t> image = sim::buildMicrocodeImage("ULTRIUM-HH8", "E1A0", body(100));
-    sim::ScsiRequest last = writeBuffer(0x02, 0x04, 0, image);
-    ASSERT_EQ(unit->microcode().writeBuffer(last).status, sim::kStatusGood);
-
     ScsiTarget target;
     target.setDeviceHandle(handle);
     target.setBusNumber(0);
     target.setTargetId(3);
     target.setLun(0);
+    std::vector<std::uint8_t> image = sim::buildMicrocodeImage("ULTRIUM-HH8", "E1A0", body(100));
+    ScsiCmdWriteBuffer download(0x02, 0x04, 0, static_cast<std::uint32_t>(image.size()));
+    std::copy(image.begin(), image.end(), download.getIoData());
+    ASSERT_EQ(target.scsiExecCDB(download), RC_CMD_OK);
+    EXPECT_TRUE(unit->microcode().rebooting());
+
     GenericScsiCommand tur(CDB_LENGTH_6);
     EXPECT_EQ(target.scsiExecCDB(tur), RC_CMD_ERROR);
     EXPECT_EQ(tur.getAdditionalFailureCode(), win::ERROR_IO_DEVICE);
