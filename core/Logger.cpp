@@ -133,5 +133,3 @@ bool Logger::logBinary(std::string module, unsigned short id, std::string title,
     }
     return true;
 }
-
-Logger* logger = &Logger::getLogger();

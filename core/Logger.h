@@ -51,6 +51,8 @@ private:
     std::string fileName_ = "logfile.txt";
 };
 
+// The address of the one Logger; defined with the other process-wide objects
+// (update/ProcessObjects.cpp), which fixes their order at load and unload.
 extern "C" {
 extern Logger* logger;
 }

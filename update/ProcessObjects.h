@@ -1,0 +1,19 @@
+// The objects the exported functions share for as long as the library is loaded, exported under
+// their plain names. They come up in this order when the library is loaded: the Logger and
+// `logger`, then the device list and `listOfSupportedDevices`; at unload jorvFini runs first,
+// then they go down in the reverse order.
+#pragma once
+
+#include <vector>
+
+#include "core/Logger.h"
+
+class ScsiTarget;
+
+extern "C" {
+// The supported devices of the last scan, in scan order: borrowed from the device list.
+extern std::vector<ScsiTarget*> listOfSupportedDevices;
+// Switched by Devlist.txt, read by the product key; never reset while the library is loaded.
+extern bool automationReadyMode;
+extern bool libraryMode;
+}
