@@ -8,8 +8,6 @@
 #include "core/Logger.h"
 #include "core/ZEKScsiTarget.h"
 
-DeviceController deviceController;
-
 namespace {
 
 const char* textOrEmpty(const char* text) { return text == nullptr ? "" : text; }

@@ -133,6 +133,8 @@ bool operator==(const DeviceController& a, const DeviceController& b);
 std::string deviceAddressText(unsigned char host, unsigned char bus, unsigned long long target,
                               unsigned long long lun);
 
+// Defined with the other process-wide objects (update/ProcessObjects.cpp), which fixes their
+// order at load and unload.
 extern "C" {
 extern DeviceController deviceController;
 }

@@ -29,9 +29,12 @@ bool SimHandle::write(const void*, std::uint32_t, std::uint32_t& done, std::uint
     return false;
 }
 
+// Never destroyed: it comes up after the library's process-wide objects, and the library's unload
+// work (closing the devices left in the device list, the time stamps of its log lines) runs on it
+// after the static objects created later are gone.
 Machine& Machine::instance() {
-    static Machine machine;
-    return machine;
+    static Machine* machine = new Machine;
+    return *machine;
 }
 
 void Machine::reset() {

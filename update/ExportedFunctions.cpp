@@ -19,4 +19,8 @@ char* getJorvVersion() {
 
 void jorvInit() {}
 
-void jorvFini() { listOfSupportedDevices.clear(); }
+// The supported list borrows from the device list, so it is emptied first.
+void jorvFini() {
+    listOfSupportedDevices.clear();
+    deviceController.clearDeviceList();
+}

@@ -5,6 +5,7 @@
 #include "update/ExportedFunctions.h"
 
 Logger* logger = &Logger::getLogger();
+DeviceController deviceController;
 std::vector<ScsiTarget*> listOfSupportedDevices;
 bool automationReadyMode = true;
 bool libraryMode = false;

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "core/Logger.h"
-
-class ScsiTarget;
+#include "scan/DeviceController.h"
 
 extern "C" {
 // The supported devices of the last scan, in scan order: borrowed from the device list.

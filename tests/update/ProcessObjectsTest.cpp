@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CaptureStdout.h"
+#include "update/ExportedFunctions.h"
+#include "update/ProcessObjects.h"
+
+namespace {
+
+// A device object that reports, on standard error, when it is closed and deleted and whether
+// the supported list still held it then.
+class ProbeTarget : public ScsiTarget {
+  public:
+    ReturnCode closeDevice() override {
+        std::cerr << "closed, supported list " << (listOfSupportedDevices.empty() ? "empty" : "full")
+                  << "\n";
+        return ScsiTarget::closeDevice();
+    }
+    ~ProbeTarget() override { std::cerr << "deleted\n"; }
+};
+
+// Whether `parts` occur in `text` in this order.
+bool occursInOrder(const std::string& text, const std::vector<std::string>& parts) {
+    std::size_t at = 0;
+    for (const std::string& part : parts) {
+        at = text.find(part, at);
+        if (at == std::string::npos) return false;
+        at += part.size();
+    }
+    return true;
+}
+
+TEST(ProcessObjects, ComeUpEmptyWithTheirInitialValues) {
+    // A fresh run of this program, so that no other test has touched the objects.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool fresh = logger == &Logger::getLogger() && logger->getFileName() == "logfile.txt" &&
+                         deviceController.getDeviceCount() == 0 &&
+                         listOfSupportedDevices.empty() && automationReadyMode && !libraryMode;
+            std::exit(fresh ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProcessObjects, UnloadRunsJorvFiniFirstAndTheLoggerGoesLast) {
+    EXPECT_EXIT(
+        {
+            std::cout.rdbuf(std::cerr.rdbuf());
+            logger->setLogLevel(LOG_LEVEL_DEBUG);
+            ScsiTarget* device = new ProbeTarget;
+            deviceController.addDevice(device);
+            listOfSupportedDevices.push_back(device);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Truly([](const std::string& text) {
+            // jorvFini empties the supported list, then clears the device list; the device list's
+            // destructor finds it empty and still logs.
+            return occursInOrder(text, {"clearDeviceList() 1", "closed, supported list empty",
+                                        "deleted", "clearDeviceList() 0"}) &&
+                   text.find("clearDeviceList() 1", text.find("deleted")) == std::string::npos;
+        }));
+}
+
+TEST(ProcessObjects, JorvFiniTwiceDeletesOnce) {
+    ScsiTarget* device = new ProbeTarget;
+    deviceController.addDevice(device);
+    listOfSupportedDevices.push_back(device);
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    std::stringstream errors;
+    std::streambuf* previous = std::cerr.rdbuf(errors.rdbuf());
+    zektest::CaptureStdout out;
+    jorvFini();
+    std::string first = errors.str();
+    errors.str("");
+    jorvFini();
+    std::cerr.rdbuf(previous);
+    EXPECT_EQ(first, "closed, supported list empty\ndeleted\n");
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(zektest::withoutTimes(out.lines()),
+              (std::vector<std::string>{"SCSI0014D clearDeviceList() 1", "SCSI0014D clearDeviceList() 0"}));
+    EXPECT_EQ(deviceController.getDeviceCount(), 0);
+    EXPECT_TRUE(listOfSupportedDevices.empty());
+}
+
+TEST(ExportedFunctions, VersionTextInOneStaticBuffer) {
+    char* first = getJorvVersion();
+    EXPECT_STREQ(first, "1.95 Sep 18 2019");
+    first[0] = 'X';
+    char* second = getJorvVersion();
+    EXPECT_EQ(second, first);
+    EXPECT_STREQ(second, "1.95 Sep 18 2019");
+}
+
+}  // namespace
