@@ -1,7 +1,7 @@
 #include "core/ScsiTarget.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -26,6 +26,24 @@ bool isKnownDirection(ScsiDataDirection direction) {
 }
 
 constexpr std::uint32_t kPageSize = 4096;
+constexpr std::uint32_t kPassThroughExtraSeconds = 3;
+
+// The value of the leading decimal digits of a text (0 when it starts with none), held at the
+// largest 32-bit value, so that a long text reads the same on every platform.
+std::uint32_t leadingDecimal(const char* text) {
+    std::uint64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + std::uint64_t(*text - '0');
+        if (value > UINT32_MAX) return UINT32_MAX;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+// The time-out Windows gets: the command's plus a margin, held at the largest value instead
+// of wrapping round to a few seconds.
+std::uint32_t passThroughTimeout(std::uint32_t seconds) {
+    return seconds > UINT32_MAX - kPassThroughExtraSeconds ? UINT32_MAX : seconds + kPassThroughExtraSeconds;
+}
 
 }  // namespace
 
@@ -133,7 +151,7 @@ std::uint32_t ScsiTarget::getTimeoutForOpcode(unsigned char opcode) {
     char key[16];
     std::snprintf(key, sizeof key, "TIMEOUT_0x%02X", opcode);
     const char* value = getProperty(key);
-    return value == nullptr ? 0 : static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
+    return value == nullptr ? 0 : leadingDecimal(value);
 }
 
 ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
@@ -142,7 +160,8 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     cmd.clearStatusData();
     unsigned opcode = cmd.getCmdCode() & 0xFF;
     if (!isOpened()) {
-        logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB, invalid device handle on cmd %2.2Xh", opcode);
+        logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB, invalid device handle on cmd %2.2Xh",
+                         static_cast<unsigned>(cmd.getCmdCode()));
         cmd.setExecutionStatus(RC_CMD_INVALID_HANDLE);
         return RC_CMD_INVALID_HANDLE;
     }
@@ -172,7 +191,7 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     sptd.SenseInfoLength = static_cast<win::UCHAR>(senseLength);
     sptd.DataIn = passThroughDirection(cmd.getDataDirection());
     sptd.DataTransferLength = cmd.getIoDataLength();
-    sptd.TimeOutValue = cmd.getTimeOut() + 3;
+    sptd.TimeOutValue = passThroughTimeout(cmd.getTimeOut());
     sptd.DataBuffer = cmd.getIoData();
     sptd.SenseInfoOffset = offsetof(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, SenseArea);
     std::memcpy(sptd.Cdb, cmd.getCdb(), cmd.getCdbLength());
