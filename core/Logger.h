@@ -4,6 +4,16 @@
 #include <cstdint>
 #include <string>
 
+// The printf forms format with the C runtime's printf rules; under MinGW those are its own
+// standard ones, which the compiler checks as gnu_printf.
+#if defined(__MINGW_PRINTF_FORMAT)
+#define ZEK_PRINTF_FORMAT(formatIndex, firstArgument) \
+    __attribute__((format(__MINGW_PRINTF_FORMAT, formatIndex, firstArgument)))
+#else
+#define ZEK_PRINTF_FORMAT(formatIndex, firstArgument) \
+    __attribute__((format(printf, formatIndex, firstArgument)))
+#endif
+
 enum logLevels : std::int32_t {
     LOG_LEVEL_OFF = -1,
     LOG_LEVEL_ERROR = 0,
@@ -36,13 +46,13 @@ public:
 
     // printf forms: text from a device or a file goes in as an argument, never as the format.
     bool logDebug(std::string module, unsigned short id, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
+        ZEK_PRINTF_FORMAT(4, 5);
     bool logInfo(std::string module, unsigned short id, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
+        ZEK_PRINTF_FORMAT(4, 5);
     bool logWarning(std::string module, unsigned short id, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
+        ZEK_PRINTF_FORMAT(4, 5);
     bool logError(std::string module, unsigned short id, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
+        ZEK_PRINTF_FORMAT(4, 5);
 
     bool logBinary(std::string module, unsigned short id, std::string title, const char* data, std::uint32_t length);
 
