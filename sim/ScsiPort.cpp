@@ -75,7 +75,8 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     win::SCSI_PASS_THROUGH_DIRECT sptd;
     std::memcpy(&sptd, call.in, sizeof sptd);
     if (sptd.CdbLength > sizeof sptd.Cdb ||
-        (sptd.SenseInfoLength != 0 && sptd.SenseInfoOffset + sptd.SenseInfoLength > call.outSize)) {
+        (sptd.SenseInfoLength != 0 &&
+         std::uint64_t(sptd.SenseInfoOffset) + sptd.SenseInfoLength > call.outSize)) {
         call.error = win::ERROR_INVALID_PARAMETER;
         return false;
     }

@@ -15,8 +15,11 @@ void putPadded(std::vector<std::uint8_t>& data, std::size_t offset, std::size_t 
 }  // namespace
 
 std::vector<std::uint8_t> serialNumberPage(std::uint8_t peripheralType, const std::string& serial) {
-    std::vector<std::uint8_t> page{peripheralType, 0x80, 0x00, std::uint8_t(serial.size())};
-    page.insert(page.end(), serial.begin(), serial.end());
+    std::vector<std::uint8_t> page(4 + serial.size(), 0);
+    page[0] = peripheralType;
+    page[1] = 0x80;
+    page[3] = std::uint8_t(serial.size());
+    std::copy(serial.begin(), serial.end(), page.begin() + 4);
     return page;
 }
 
