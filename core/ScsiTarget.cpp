@@ -39,6 +39,26 @@ std::uint32_t leadingDecimal(const char* text) {
     return static_cast<std::uint32_t>(value);
 }
 
+// "TIMEOUT_0x" and the opcode in two upper-case hexadecimal digits. Built by hand: every
+// command looks its key up, and a formatted print would cost about as much as the rest of
+// the command's own work.
+std::string opcodeTimeoutKey(unsigned char opcode) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string key = "TIMEOUT_0x00";
+    key[10] = kDigits[opcode >> 4];
+    key[11] = kDigits[opcode & 0x0F];
+    return key;
+}
+
+// Zeroes the request in 64-byte pieces: compilers write those with vector stores, while the
+// whole block becomes a string instruction whose start-up costs a noticeable part of a
+// command's own time.
+void zeroRequest(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE& request) {
+    static_assert(sizeof request % 64 == 0);
+    auto* bytes = reinterpret_cast<unsigned char*>(&request);
+    for (std::size_t offset = 0; offset < sizeof request; offset += 64) std::memset(bytes + offset, 0, 64);
+}
+
 // The time-out Windows gets: the command's plus a margin, held at the largest value instead
 // of wrapping round to a few seconds.
 std::uint32_t passThroughTimeout(std::uint32_t seconds) {
@@ -148,14 +168,13 @@ const char* ScsiTarget::getProperty(const char* key) {
 void ScsiTarget::setProperty(const char* key, char* value) { properties_[key] = value == nullptr ? "" : value; }
 
 std::uint32_t ScsiTarget::getTimeoutForOpcode(unsigned char opcode) {
-    char key[16];
-    std::snprintf(key, sizeof key, "TIMEOUT_0x%02X", opcode);
-    const char* value = getProperty(key);
-    return value == nullptr ? 0 : leadingDecimal(value);
+    auto entry = properties_.find(opcodeTimeoutKey(opcode));
+    return entry == properties_.end() ? 0 : leadingDecimal(entry->second.c_str());
 }
 
 ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
-    win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE request{};
+    win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE request;
+    zeroRequest(request);
     cmd.clearSenseData();
     cmd.clearStatusData();
     unsigned opcode = cmd.getCmdCode() & 0xFF;
@@ -274,8 +293,9 @@ std::uint32_t ScsiTarget::GetMaximumTransferLength() {
                          static_cast<unsigned long>(capabilities.MaximumPhysicalPages),
                          static_cast<unsigned long>(capabilities.AlignmentMask));
     }
-    std::uint32_t limit = physicalPages != 0 ? (physicalPages - 1) * kPageSize : 0;
-    if (maximumTransferLength_ > limit) maximumTransferLength_ = limit;
+    // In 64 bits: a large page count must not wrap round to a small limit.
+    std::uint64_t limit = physicalPages != 0 ? std::uint64_t(physicalPages - 1) * kPageSize : 0;
+    if (maximumTransferLength_ > limit) maximumTransferLength_ = static_cast<std::uint32_t>(limit);
     logger->logDebug("SCSI", 0, "%s: Adapter Capabilities: MaximumTransferLength (%lu)", driverName_.c_str(),
                      static_cast<unsigned long>(maximumTransferLength_));
     return maximumTransferLength_;
