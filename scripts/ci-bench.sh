@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs each once, briefly: they print their ratios; no time is judged.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build-bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZEK_WERROR=ON -DZEK_BUILD_TESTS=OFF -DZEK_BUILD_BENCH=ON
+cmake --build "$build" -j"$(nproc)"
+for bench in "$build"/bin/bench_*; do
+    "$bench" --benchmark_min_time="${ZEK_BENCH_MIN_TIME:-0.05}"
+done
