@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -199,7 +200,7 @@ TEST(DeviceIdentificationDecoder, ReadsOnlyInsideTheAnswer) {
     std::vector<std::uint8_t> page = sim::deviceIdentificationPage(sim::ltoDrive(7));
     for (unsigned short length = 0; length <= 100; ++length) {
         ScsiCmdInquiry cmd(0x83, true, length);
-        std::memcpy(cmd.getIoData(), page.data(), std::min<std::size_t>(length, page.size()));
+        std::copy_n(page.data(), std::min<std::size_t>(length, page.size()), cmd.getIoData());
         std::string found = zek::interfaceFromDeviceIdentification(cmd, false);
         EXPECT_EQ(found, length > 16 ? "SAS" : "Fibre") << length;
     }
@@ -219,7 +220,7 @@ TEST(SerialNumberDecoder, SweepsLengths) {
     std::vector<std::uint8_t> page = sim::serialNumberPage(1, "0123456789ABCDEFGHIJKLMNOPQRSTUV");
     for (unsigned short length = 0; length <= 40; ++length) {
         ScsiCmdInquiry cmd(0x80, true, length);
-        std::memcpy(cmd.getIoData(), page.data(), std::min<std::size_t>(length, page.size()));
+        std::copy_n(page.data(), std::min<std::size_t>(length, page.size()), cmd.getIoData());
         std::string serial = zek::serialNumberFromPage(cmd);
         EXPECT_EQ(serial, std::string("0123456789ABCDEFGHIJKLMNOPQRSTUV").substr(0, length > 4 ? length - 4 : 0))
             << length;

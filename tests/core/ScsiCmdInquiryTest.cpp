@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +14,7 @@ std::vector<unsigned char> cdbOf(const ScsiCommand& cmd) {
 }
 
 void fill(ScsiCommand& cmd, const std::vector<unsigned char>& bytes) {
-    std::memcpy(cmd.getIoData(), bytes.data(), std::min<std::size_t>(bytes.size(), cmd.getIoDataLength()));
+    std::copy_n(bytes.data(), std::min<std::size_t>(bytes.size(), cmd.getIoDataLength()), cmd.getIoData());
 }
 
 std::vector<unsigned char> standardData() {

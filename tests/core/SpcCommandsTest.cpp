@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,7 +25,7 @@ using Bytes = std::vector<unsigned char>;
 Bytes cdbOf(const ScsiCommand& cmd) { return Bytes(cmd.getCdb(), cmd.getCdb() + cmd.getCdbLength()); }
 
 void fill(ScsiCommand& cmd, const Bytes& bytes) {
-    std::memcpy(cmd.getIoData(), bytes.data(), std::min<std::size_t>(bytes.size(), cmd.getIoDataLength()));
+    std::copy_n(bytes.data(), std::min<std::size_t>(bytes.size(), cmd.getIoDataLength()), cmd.getIoData());
 }
 
 struct Built {
