@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The Windows builds, cross-compiled with MinGW-w64 (installed here on Debian as root):
+#   ci-windows.sh native     the DLL on the native platform, linked against the real system DLLs
+#   ci-windows.sh simulated  the simulated platform with the tests, run under Wine
+set -euo pipefail
+cd "$(dirname "$0")/.."
+WINESERVER=/usr/lib/wine/wineserver64
+platform=${1:?usage: ci-windows.sh native|simulated}
+
+install_missing() {
+    [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null || return 0
+    local need=()
+    for pkg in "$@"; do dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg"); done
+    if [ ${#need[@]} -gt 0 ]; then
+        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+    fi
+}
+
+configure_and_build() {
+    local build=$1
+    shift
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+        -DZEK_WERROR=ON "$@"
+    cmake --build "$build" -j"$(nproc)"
+}
+
+build_native() {
+    install_missing cmake make g++-mingw-w64-x86-64-posix
+    local build=${BUILD_DIR:-build-win-native}
+    configure_and_build "$build" -DZEK_PLATFORM=native
+    local dll=$build/bin/libzekltojorv-1.dll
+    # Linked with -static: the DLL must not need the compiler's runtime DLLs.
+    local imports
+    imports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^\tDLL Name: //p')
+    echo "$dll imports:" $imports
+    if grep -qiE 'libstdc|libgcc|winpthread' <<<"$imports"; then
+        echo "error: $dll imports the compiler's runtime" >&2
+        exit 1
+    fi
+}
+
+# Wine without a display, without its .NET and HTML engines, and with its debugger disabled
+# so that a crashing test fails instead of passing. A persistent server keeps each test
+# program's start short.
+run_under_wine() {
+    local build=$1
+    export WINEPREFIX=$PWD/$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+    unset DISPLAY
+    mkdir -p "$WINEPREFIX"
+    "$WINESERVER" -k >/dev/null 2>&1 || true  # one left over from an interrupted run
+    "$WINESERVER" -p 3600 </dev/null >/dev/null 2>&1
+    trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
+    /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+    ctest --test-dir "$build" --output-on-failure --timeout 600
+}
+
+build_simulated() {
+    install_missing cmake make g++-mingw-w64-x86-64-posix wine64 wine
+    local build=${BUILD_DIR:-build-win-sim}
+    configure_and_build "$build" -DZEK_PLATFORM=simulated -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
+    run_under_wine "$build"
+}
+
+case "$platform" in
+    native) build_native ;;
+    simulated) build_simulated ;;
+    *) echo "unknown platform: $platform" >&2; exit 2 ;;
+esac
