@@ -9,6 +9,9 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdInquiry;
+namespace win {
+struct SP_DEVINFO_DATA;
+}
 
 class ScsiTarget {
 public:
@@ -95,6 +98,7 @@ protected:
     void copyRecordFrom(const ScsiTarget& other);
     // "SAS" or "Fibre" for a tape drive without the parallel bits in its standard data.
     std::string detectSerialInterface(ScsiCmdInquiry& standard);
+    void storeHostAdapterProperties(void* deviceInfoSet, win::SP_DEVINFO_DATA& element);
 
     void* deviceHandle_;
     std::string modelName_;

@@ -16,6 +16,7 @@ using UCHAR = std::uint8_t;
 using WORD = std::uint16_t;
 using USHORT = std::uint16_t;
 using DWORD = std::uint32_t;
+using UINT = std::uint32_t;
 using ULONG = std::uint32_t;
 using LONG = std::int32_t;
 using HANDLE = void*;
@@ -77,6 +78,8 @@ void SetLastError(DWORD errorCode);
 DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId, char* buffer, DWORD size,
                      va_list* arguments);
 void* LocalFree(void* memory);
+constexpr UINT LMEM_ZEROINIT = 0x0040u;
+void* LocalAlloc(UINT flags, std::size_t bytes);
 
 DWORD QueryDosDeviceA(const char* deviceName, char* targetPath, DWORD maxChars);
 

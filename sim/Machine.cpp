@@ -49,15 +49,23 @@ void Machine::reset() {
     recordDataOut_ = true;
     clearRecords();
     dosDeviceNames_.clear();
-    dosQueryFault_.reset();
+    callFaults_.clear();
     dosQuerySizes_.clear();
+    liveLocalAllocations_ = 0;
 }
 
-std::uint32_t Machine::takeDosDeviceQueryFault() {
-    if (!dosQueryFault_) return 0;
-    std::uint32_t error = dosQueryFault_->error;
-    if (dosQueryFault_->times > 0 && --dosQueryFault_->times == 0) dosQueryFault_.reset();
-    return error;
+void Machine::failPlatformCall(const std::string& function, std::uint32_t error, int times) {
+    callFaults_.push_back(OpenFault{function, error, times});
+}
+
+std::uint32_t Machine::takePlatformCallFault(const std::string& function) {
+    for (auto fault = callFaults_.begin(); fault != callFaults_.end(); ++fault) {
+        if (fault->path != function) continue;
+        std::uint32_t error = fault->error;
+        if (fault->times > 0 && --fault->times == 0) callFaults_.erase(fault);
+        return error;
+    }
+    return 0;
 }
 
 void Machine::clearRecords() {
@@ -96,6 +104,7 @@ private:
 ScsiPort& Machine::addPort(int number) {
     ScsiPort& port = ports_.emplace(number, ScsiPort(number)).first->second;
     addDevice(port.name(), [number](std::uint32_t&) { return std::make_unique<PortHandle>(number); });
+    addDevice(port.interfacePath(), [number](std::uint32_t&) { return std::make_unique<PortHandle>(number); });
     return port;
 }
 

@@ -109,10 +109,13 @@ public:
 
     // DOS device names, in list order, as QueryDosDeviceA without a device name lists them.
     std::vector<std::string>& dosDeviceNames() { return dosDeviceNames_; }
-    // The next `times` queries of the list fail with this error (negative: every one).
-    void failDosDeviceQuery(std::uint32_t error, int times = 1) { dosQueryFault_ = OpenFault{"", error, times}; }
-    // The error of a failing list query, or 0; counts the query against the fault.
-    std::uint32_t takeDosDeviceQueryFault();
+    // The next `times` calls of a platform function without a device ("QueryDosDeviceA",
+    // "SetupDiGetClassDevsA", "LocalAlloc", ...) fail with this error (negative: every one).
+    void failPlatformCall(const std::string& function, std::uint32_t error, int times = 1);
+    // The error a call of the function fails with, or 0; counts the call against the fault.
+    std::uint32_t takePlatformCallFault(const std::string& function);
+    // Memory handed out by LocalAlloc (and FormatMessageA) and not yet freed with LocalFree.
+    int& liveLocalAllocations() { return liveLocalAllocations_; }
     // Sizes passed by every query of the list, in order.
     const std::vector<std::uint32_t>& dosDeviceQuerySizes() const { return dosQuerySizes_; }
     void recordDosDeviceQuery(std::uint32_t size) { dosQuerySizes_.push_back(size); }
@@ -146,7 +149,8 @@ private:
     bool recordDataOut_ = true;
     std::vector<IoctlRecord> ioctls_;
     std::vector<std::string> dosDeviceNames_;
-    std::optional<OpenFault> dosQueryFault_;
+    std::vector<OpenFault> callFaults_;
+    int liveLocalAllocations_ = 0;
     std::vector<std::uint32_t> dosQuerySizes_;
 };
 

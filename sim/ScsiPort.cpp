@@ -10,6 +10,17 @@ namespace sim {
 
 std::string ScsiPort::name() const { return "\\\\.\\scsi" + std::to_string(number_) + ":"; }
 
+std::string ScsiPort::interfacePath() const {
+    return "\\\\?\\sim#storageport#" + std::to_string(number_) + "#{2accfe60-c130-11d2-b082-00a0c91efb8b}";
+}
+
+RegistryValue registryText(const std::string& text) {
+    RegistryValue value;
+    value.bytes.assign(text.begin(), text.end());
+    value.bytes.push_back(0);
+    return value;
+}
+
 UnitSlot& ScsiPort::addUnit(std::uint8_t pathId, std::uint8_t targetId, std::uint8_t lun,
                             std::shared_ptr<ScsiUnit> unit, bool claimed) {
     UnitSlot slot;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,33 @@ struct AdapterLimits {
     bool answersCapabilities = true;
 };
 
+// A value of the adapter's driver key: its registry type and bytes as stored.
+struct RegistryValue {
+    std::uint32_t type = 1;  // REG_SZ
+    std::vector<std::uint8_t> bytes;
+};
+// A REG_SZ value with its terminating NUL.
+RegistryValue registryText(const std::string& text);
+
+// What device setup and the registry tell about the port's adapter; an empty optional is a
+// property the adapter does not have.
+struct HostAdapterData {
+    bool listed = true;        // device setup lists the port's storage-port interface
+    bool hasInterface = true;  // the listed element has an interface of the class
+    std::optional<std::string> manufacturer = std::string("ZEK Simulated Adapters");  // SPDRP_MFG
+    std::optional<std::string> service = std::string("zeksas");                      // SPDRP_SERVICE
+    std::optional<std::string> location = std::string("PCI bus 3, device 0, function 0");
+    bool hasDriverKey = true;
+    std::map<std::string, RegistryValue> driverValues = {
+        {"ProviderName", registryText("ZEK")},
+        {"DriverVersion", registryText("2.19.0.7")},
+        {"DriverDate", registryText("9-18-2019")},
+        {"DriverDesc", registryText("ZEK Simulated SAS Adapter")},
+    };
+    // Property reads that answer ERROR_INSUFFICIENT_BUFFER whatever the size (negative: all).
+    int shortPropertyAnswers = 0;
+};
+
 class ScsiPort {
 public:
     explicit ScsiPort(int number = 0) : number_(number) {}
@@ -51,6 +79,9 @@ public:
     void setBusCount(int count) { busCount_ = count; }
 
     AdapterLimits& adapter() { return adapter_; }
+    HostAdapterData& hostAdapter() { return hostAdapter_; }
+    // The device path of the port's storage-port interface, as device setup lists it.
+    std::string interfacePath() const;
 
     // The IOCTL_SCSI_GET_INQUIRY_DATA answer: every bus with the chain of its present units
     // (36 bytes of standard INQUIRY data each), or the bytes set by setInquiryDataAnswer.
@@ -73,6 +104,7 @@ private:
     int busCount_ = 0;
     std::deque<UnitSlot> units_;
     AdapterLimits adapter_;
+    HostAdapterData hostAdapter_;
     std::optional<std::vector<std::uint8_t>> inquiryDataOverride_;
 };
 

@@ -52,7 +52,9 @@ private:
     std::string name_;
 };
 
-bool isDevicePath(const char* name) { return std::strncmp(name, "\\\\.\\", 4) == 0; }
+bool isDevicePath(const char* name) {
+    return std::strncmp(name, "\\\\.\\", 4) == 0 || std::strncmp(name, "\\\\?\\", 4) == 0;
+}
 
 std::string hostPath(const char* name) {
     std::string path(name);
@@ -157,11 +159,8 @@ DWORD FormatMessageA(DWORD flags, const void*, DWORD messageId, DWORD, char* buf
     }
     std::size_t length = std::strlen(text);
     if ((flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0) {
-        char* copy = static_cast<char*>(std::malloc(length + 1));
-        if (copy == nullptr) {
-            lastError = ERROR_NOT_ENOUGH_MEMORY;
-            return 0;
-        }
+        char* copy = static_cast<char*>(LocalAlloc(0, length + 1));
+        if (copy == nullptr) return 0;
         std::memcpy(copy, text, length + 1);
         *reinterpret_cast<char**>(buffer) = copy;
         return static_cast<DWORD>(length);
@@ -175,8 +174,24 @@ DWORD FormatMessageA(DWORD flags, const void*, DWORD messageId, DWORD, char* buf
 }
 
 void* LocalFree(void* memory) {
+    if (memory != nullptr) --sim::Machine::instance().liveLocalAllocations();
     std::free(memory);
     return nullptr;
+}
+
+void* LocalAlloc(UINT flags, std::size_t bytes) {
+    sim::Machine& machine = sim::Machine::instance();
+    if (std::uint32_t fault = machine.takePlatformCallFault("LocalAlloc")) {
+        lastError = fault;
+        return nullptr;
+    }
+    void* memory = (flags & LMEM_ZEROINIT) != 0 ? std::calloc(1, bytes == 0 ? 1 : bytes) : std::malloc(bytes == 0 ? 1 : bytes);
+    if (memory == nullptr) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    ++machine.liveLocalAllocations();
+    return memory;
 }
 
 DWORD QueryDosDeviceA(const char* deviceName, char* targetPath, DWORD maxChars) {
@@ -186,7 +201,7 @@ DWORD QueryDosDeviceA(const char* deviceName, char* targetPath, DWORD maxChars) 
         lastError = ERROR_FILE_NOT_FOUND;
         return 0;
     }
-    if (std::uint32_t fault = machine.takeDosDeviceQueryFault()) {
+    if (std::uint32_t fault = machine.takePlatformCallFault("QueryDosDeviceA")) {
         lastError = fault;
         return 0;
     }

@@ -57,6 +57,7 @@ DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD lan
 }
 
 void* LocalFree(void* memory) { return ::LocalFree(memory); }
+void* LocalAlloc(UINT flags, std::size_t bytes) { return ::LocalAlloc(flags, bytes); }
 
 DWORD QueryDosDeviceA(const char* deviceName, char* targetPath, DWORD maxChars) {
     return ::QueryDosDeviceA(deviceName, targetPath, maxChars);

@@ -296,7 +296,7 @@ TEST(GetDosDevices, GrowsAfterTooSmallABuffer) {
 TEST(GetDosDevices, StopsBeforeTheSizeReachesZero) {
     auto& machine = sim::Machine::instance();
     machine.dosDeviceNames() = {"Tape0"};
-    machine.failDosDeviceQuery(win::ERROR_GEN_FAILURE, -1);
+    machine.failPlatformCall("QueryDosDeviceA", win::ERROR_GEN_FAILURE, -1);
     CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     char* list = nullptr;
@@ -309,7 +309,7 @@ TEST(GetDosDevices, StopsBeforeTheSizeReachesZero) {
 
 TEST(GetDosDevices, GivesUpAfterTwentyAttempts) {
     auto& machine = sim::Machine::instance();
-    machine.failDosDeviceQuery(win::ERROR_INSUFFICIENT_BUFFER, -1);
+    machine.failPlatformCall("QueryDosDeviceA", win::ERROR_INSUFFICIENT_BUFFER, -1);
     char* list = nullptr;
     EXPECT_EQ(getDosDevices(&list), 0);
     EXPECT_NE(list, nullptr);
