@@ -64,6 +64,7 @@ protected:
         target.setModelName(type == 0x08 ? "SIM LIBRARY" : "ULTRIUM-TD8");
     }
 
+public:
     std::shared_ptr<sim::MediumChanger> changerUnit;
     std::vector<std::shared_ptr<sim::SpcUnit>> driveUnits;
     ScsiTarget changer;
