@@ -19,9 +19,9 @@ bool libraryReadsReady(const std::string& model, std::vector<std::uint8_t> image
 }
 
 TEST(TapeVpd, EveryFamilyKeepsItsFlagWhereTheLibraryLooks) {
-    const char* models[] = {"ULT3580-FQ1", "ULT3580-FQ2", "ULT3580-FQ3", "ULTRIUM-KX3", "ULT3580-FQ4",
-                            "ULTRIUM-KX4", "ULT3580-FQ5", "ULTRIUM-KX5", "ULT3580-FQ6", "ULTRIUM-KX6",
-                            "ULT3580-FQ7", "ULTRIUM-KX7", "ULT3580-FQ8", "ULTRIUM-KX8", "03592R52"};
+    const char* models[] = {"ZT-FQ1", "ZT-FQ2", "ZT-FQ3", "ZU-KX3", "ZT-FQ4",
+                            "ZU-KX4", "ZT-FQ5", "ZU-KX5", "ZT-FQ6", "ZU-KX6",
+                            "ZT-FQ7", "ZU-KX7", "ZT-FQ8", "ZU-KX8", "03592R52"};
     for (const char* model : models) {
         auto layout = sim::vpdLayoutFor(model);
         ASSERT_TRUE(layout) << model;
@@ -29,7 +29,7 @@ TEST(TapeVpd, EveryFamilyKeepsItsFlagWhereTheLibraryLooks) {
         EXPECT_TRUE(libraryReadsReady(model, sim::vpdImage(*layout, true))) << model;
         EXPECT_FALSE(libraryReadsReady(model, sim::vpdImage(*layout, false))) << model;
     }
-    EXPECT_FALSE(sim::vpdLayoutFor("ULTRIUM-TD9"));
+    EXPECT_FALSE(sim::vpdLayoutFor("ZU-TD9"));
 }
 
 TEST(TapeVpd, RawImageChangesOnlyTheFlagBit) {
@@ -51,7 +51,7 @@ TEST(TapeVpd, DescriptorAndFirmwareDesignationPage) {
 
 TEST(TapeVpd, IdentificationPageNamesTheInterfaceInItsSecondDescriptor) {
     for (auto interface : {sim::TapeInterface::Sas, sim::TapeInterface::Fibre}) {
-        auto page = sim::deviceIdentificationPage(0x01, "ZEK", "ULT3580-FQ5     ", "1013000123", interface);
+        auto page = sim::deviceIdentificationPage(0x01, "ZEK", "ZT-FQ5     ", "1013000123", interface);
         ASSERT_EQ(page.size(), std::size_t(page[3]) + 4);
         std::size_t second = 8 + page[7];
         ASSERT_LT(second, page.size());

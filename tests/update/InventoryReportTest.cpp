@@ -50,7 +50,7 @@ TEST(InventoryReport, DeviceAndConfigurationTextsAreEscaped) {
 }
 
 TEST(XmlEscape, OrdinaryTextStaysByteIdentical) {
-    std::string ordinary = "ZEK-ULT3580-FQ5:SAS:AutomationReady 12/34 #x\t\x7f\xc3\xa9";
+    std::string ordinary = "ZEK-ZT-FQ5:SAS:AutomationReady 12/34 #x\t\x7f\xc3\xa9";
     EXPECT_EQ(zek::xmlEscape(ordinary), ordinary);
     EXPECT_EQ(zek::xmlEscape("&&"), "&amp;&amp;");
     EXPECT_EQ(zek::xmlEscape(""), "");

@@ -13,17 +13,17 @@ TEST(ProductKeyChecks, AutomationReadyModelTable) {
         std::uint32_t offset;
         unsigned bufferId;
     } cases[] = {
-        {"ULT3580-FQ1", true, 0x68, 3},
-        {"ULT3580-FQ2", true, 0x1903, 3},
+        {"ZT-FQ1", true, 0x68, 3},
+        {"ZT-FQ2", true, 0x1903, 3},
         {"KX3", true, 0x193, 3},
-        {"ULTRIUM-FQ4", true, 0x193, 3},
+        {"ZU-FQ4", true, 0x193, 3},
         {"FQ5", true, 0x1D7, 3},
         {"KX7", true, zek::kLookUpLibFeature, 3},
         {"FQ8", true, zek::kLookUpLibFeature, 3},
         {"FQ5 R52", true, zek::kLookUpLibFeature, 7},  // a later row wins
         {"FQ1 FQ3", true, 0x193, 3},
         {"fq3", false, 0, 0},  // case matters
-        {"ULTRIUM-TD9", false, 0, 0},
+        {"ZU-TD9", false, 0, 0},
         {"", false, 0, 0},
     };
     for (const auto& c : cases) {
@@ -54,8 +54,8 @@ TEST(ProductKeyChecks, SecondLoadThreshold) {
         std::uint32_t loadId;
         bool second;
     } cases[] = {
-        {"ULT3580-FQ3", 0xA1700D75, false},  // equal is not enough
-        {"ULT3580-FQ3", 0xA1700D76, true},
+        {"ZT-FQ3", 0xA1700D75, false},  // equal is not enough
+        {"ZT-FQ3", 0xA1700D76, true},
         {"KX3", 0xFFFFFFFF, true},
         {"FQ4", 0xA1700D76, true},
         {"KX4", 0x00000001, false},
