@@ -114,22 +114,4 @@ std::vector<std::uint8_t> firmwareDesignationPage(std::uint8_t peripheralType, s
     return page;
 }
 
-std::uint8_t interfaceInquiryByte7(TapeInterface interface) {
-    return interface == TapeInterface::ParallelScsi ? 0x20 : 0x00;
-}
-
-std::vector<std::uint8_t> deviceIdentificationPage(std::uint8_t peripheralType, const std::string& vendor,
-                                                   const std::string& product, const std::string& serial,
-                                                   TapeInterface interface) {
-    std::string vendorDesignator = (vendor + "        ").substr(0, 8) + product + serial;
-    std::vector<std::uint8_t> page{peripheralType, 0x83, 0x00, 0x00};
-    page.insert(page.end(), {0x02, 0x01, 0x00, std::uint8_t(vendorDesignator.size())});
-    page.insert(page.end(), vendorDesignator.begin(), vendorDesignator.end());
-    std::uint8_t protocol = interface == TapeInterface::Sas ? 0x60 : 0x00;
-    page.insert(page.end(), {std::uint8_t(protocol | 0x01), 0x93, 0x00, 0x08});
-    page.insert(page.end(), {0x50, 0x05, 0x07, 0x63, 0x00, 0x00, 0x00, 0x01});
-    page[3] = std::uint8_t(page.size() - 4);
-    return page;
-}
-
 }  // namespace sim

@@ -1,6 +1,5 @@
-// The vital product data a simulated tape drive keeps in its READ BUFFER buffers, its firmware
-// designation page (INQUIRY page 03h) with the load id, and the identification page that tells
-// its interface.
+// The vital product data a simulated tape drive keeps in its READ BUFFER buffers, and its
+// firmware designation page (INQUIRY page 03h) with the load id.
 #pragma once
 
 #include <cstdint>
@@ -44,15 +43,5 @@ std::vector<std::uint8_t> readBufferDescriptor(std::uint32_t capacity);
 // INQUIRY page 03h (43 bytes) with the load id at bytes 8 to 11.
 std::vector<std::uint8_t> firmwareDesignationPage(std::uint8_t peripheralType, std::uint32_t loadId,
                                                   const std::string& revision);
-
-enum class TapeInterface { ParallelScsi, Sas, Fibre };
-
-// Standard INQUIRY byte 7 for the interface: a parallel bus sets the wide-bus bit.
-std::uint8_t interfaceInquiryByte7(TapeInterface interface);
-// INQUIRY page 83h: a vendor designator, then a port designator whose protocol identifier
-// names the interface (SAS 6, Fibre Channel 0).
-std::vector<std::uint8_t> deviceIdentificationPage(std::uint8_t peripheralType, const std::string& vendor,
-                                                   const std::string& product, const std::string& serial,
-                                                   TapeInterface interface);
 
 }  // namespace sim

@@ -49,18 +49,4 @@ TEST(TapeVpd, DescriptorAndFirmwareDesignationPage) {
     EXPECT_EQ(zek::getBe32(page.data() + 8), 0xA1700D76u);
 }
 
-TEST(TapeVpd, IdentificationPageNamesTheInterfaceInItsSecondDescriptor) {
-    for (auto interface : {sim::TapeInterface::Sas, sim::TapeInterface::Fibre}) {
-        auto page = sim::deviceIdentificationPage(0x01, "ZEK", "ZT-FQ5     ", "1013000123", interface);
-        ASSERT_EQ(page.size(), std::size_t(page[3]) + 4);
-        std::size_t second = 8 + page[7];
-        ASSERT_LT(second, page.size());
-        EXPECT_GT(page[3] - page[7], 4);
-        EXPECT_NE(page[3], 0x52);  // that page length alone would mean SAS
-        EXPECT_EQ(page[second] >> 4, interface == sim::TapeInterface::Sas ? 6 : 0);
-    }
-    EXPECT_EQ(sim::interfaceInquiryByte7(sim::TapeInterface::ParallelScsi), 0x20);
-    EXPECT_EQ(sim::interfaceInquiryByte7(sim::TapeInterface::Sas), 0x00);
-}
-
 }  // namespace
