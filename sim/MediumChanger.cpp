@@ -241,6 +241,7 @@ ScsiReply MediumChanger::readElementStatus(const ScsiRequest& r) {
     request.identifiers = (r.cdb[6] & 0x01) != 0;
     if (request.type > 4 || (request.volumeTags && !volumeTagsSupported_))
         return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    request.volumeTags = request.volumeTags || volumeTagsAlways_;
 
     std::vector<const ChangerElement*> selected;
     bool anyOfType = false;

@@ -93,6 +93,8 @@ public:
     bool isImportExportOpen() const { return stationOpen_; }
     // Whether volume tags can be read (a bar code reader is fitted).
     void setVolumeTagsSupported(bool supported) { volumeTagsSupported_ = supported; }
+    // Volume tags in every answer, also when READ ELEMENT STATUS does not ask for them.
+    void setVolumeTagsAlwaysReported(bool always) { volumeTagsAlways_ = always; }
     // INITIALIZE ELEMENT STATUS WITH RANGE under its standard opcode answers "invalid
     // command operation code"; the maker's opcode still works.
     void setStandardInitializeRangeRejected(bool rejected) { rangeRejected_ = rejected; }
@@ -130,6 +132,7 @@ private:
     bool prevented_ = false;
     bool stationOpen_ = false;
     bool volumeTagsSupported_ = true;
+    bool volumeTagsAlways_ = false;
     bool rangeRejected_ = false;
     double moveSeconds_ = 8;
 };
