@@ -70,6 +70,7 @@ SpcUnit::SpcUnit(UnitIdentity identity) : identity_(std::move(identity)) {
     on(0x03, [this](const ScsiRequest& r) { return requestSense(r); });
     on(0x12, [this](const ScsiRequest& r) { return inquiry(r); });
     on(0x3B, [this](const ScsiRequest& r) { return writeBuffer(r); });
+    installPrimaryCommands();
     vpdPages_[0x80] = serialNumberPage(identity_.peripheralType, identity_.serial);
     vpdPages_[0x83] = deviceIdentificationPage(identity_);
 }

@@ -27,6 +27,27 @@ struct UnitIdentity {
     Transport transport = Transport::Sas;
 };
 
+// A mode page as MODE SENSE reports it for each page control, page code and length bytes
+// included; `changeable` masks the bits MODE SELECT may change.
+struct ModePage {
+    std::vector<std::uint8_t> current;
+    std::vector<std::uint8_t> changeable;
+    std::vector<std::uint8_t> defaults;
+    std::vector<std::uint8_t> saved;
+};
+
+struct LogParameter {
+    std::uint16_t code = 0;
+    std::uint8_t control = 0x00;
+    std::vector<std::uint8_t> value;
+};
+
+// A device buffer of READ/WRITE BUFFER: its data and the capacity the descriptor reports.
+struct DeviceBuffer {
+    std::vector<std::uint8_t> data;
+    std::uint32_t capacity = 0;
+};
+
 class SpcUnit : public TableDrivenUnit {
 public:
     explicit SpcUnit(UnitIdentity identity = {});
@@ -48,16 +69,59 @@ public:
     // Sense data the next REQUEST SENSE returns.
     void setPendingSense(std::vector<std::uint8_t> sense) { pendingSense_ = std::move(sense); }
 
+    // Mode pages of MODE SENSE(6) / MODE SELECT(6). The mask defaults to every bit of the
+    // page body being changeable; default and saved values start as the current ones.
+    void setModePage(std::vector<std::uint8_t> page, std::vector<std::uint8_t> changeable = {});
+    const ModePage* modePage(std::uint8_t code) const;
+    void removeModePage(std::uint8_t code) { modePages_.erase(code); }
+    // The block descriptor MODE SENSE reports unless block descriptors are disabled.
+    std::uint8_t& densityCode() { return densityCode_; }
+    std::uint32_t& descriptorBlockLength() { return descriptorBlockLength_; }
+    // The device-specific byte of the mode parameter header (write protection, buffered mode).
+    std::uint8_t& deviceSpecificParameter() { return deviceSpecificParameter_; }
+
+    // Log pages of LOG SENSE by page code; page 0 lists them.
+    void setLogPage(std::uint8_t code, std::vector<LogParameter> parameters) { logPages_[code] = std::move(parameters); }
+    void setLogParameter(std::uint8_t page, LogParameter parameter);
+    void removeLogPage(std::uint8_t code) { logPages_.erase(code); }
+
+    // READ CAPACITY(10) data; REPORT LUNS list.
+    void setCapacity(std::uint32_t lastBlock, std::uint32_t blockLength);
+    void setLuns(std::vector<std::uint64_t> luns) { luns_ = std::move(luns); }
+
+    // READ/WRITE BUFFER data buffers by buffer id; capacity 0 means the size of the data.
+    void setBuffer(std::uint8_t id, std::vector<std::uint8_t> data, std::uint32_t capacity = 0);
+    const DeviceBuffer* buffer(std::uint8_t id) const;
+
+    // RECEIVE DIAGNOSTIC RESULTS: the page answered after a SEND DIAGNOSTIC of that page code
+    // (without one the unit answers what it was sent); the seconds a self-test takes.
+    void setDiagnosticResult(std::uint8_t pageCode, std::vector<std::uint8_t> page) {
+        diagnosticResults_[pageCode] = std::move(page);
+    }
+    double& selfTestSeconds() { return selfTestSeconds_; }
+
     // The microcode download (WRITE BUFFER's download modes hand their commands to it) and the
     // reboot after a good image, during which it answers in place of the unit.
     Microcode& microcode() { return microcode_; }
     void busRescanned() override { microcode_.busRescanned(); }
 
 protected:
+    void installPrimaryCommands();
     std::optional<ScsiReply> preempt(const ScsiRequest& request) override { return microcode_.intercept(request); }
-    // WRITE BUFFER. The unit takes data only as microcode (data mode into buffer 4); the
-    // download judges every other mode and buffer too, and refuses them.
-    virtual ScsiReply writeBuffer(const ScsiRequest& request) { return microcode_.writeBuffer(request); }
+    // WRITE BUFFER: the download modes and data mode into the microcode buffer go to the
+    // microcode download, the other modes into the data buffers.
+    ScsiReply writeBuffer(const ScsiRequest& request);
+    virtual ScsiReply downloadMicrocode(const ScsiRequest& request) { return microcode_.writeBuffer(request); }
+    ScsiReply readBuffer(const ScsiRequest& request);
+    ScsiReply modeSense(const ScsiRequest& request);
+    ScsiReply modeSelect(const ScsiRequest& request);
+    // Hooks of MODE SELECT for what a model keeps itself: false refuses the descriptor.
+    virtual bool selectBlockDescriptor(const std::uint8_t* descriptor);
+    ScsiReply logSense(const ScsiRequest& request);
+    ScsiReply readCapacity(const ScsiRequest& request);
+    ScsiReply reportLuns(const ScsiRequest& request);
+    ScsiReply sendDiagnostic(const ScsiRequest& request);
+    ScsiReply receiveDiagnostic(const ScsiRequest& request);
     virtual ScsiReply testUnitReady(const ScsiRequest& request);
     ScsiReply inquiry(const ScsiRequest& request);
     ScsiReply requestSense(const ScsiRequest& request);
@@ -69,7 +133,20 @@ protected:
     std::vector<std::uint8_t> pendingSense_;
     Microcode microcode_{identity_};
     std::int64_t readyAtMilliseconds_ = 0;
+    std::map<std::uint8_t, ModePage> modePages_;
+    std::uint8_t densityCode_ = 0x00;
+    std::uint32_t descriptorBlockLength_ = 0;
+    std::uint8_t deviceSpecificParameter_ = 0x10;
+    std::map<std::uint8_t, std::vector<LogParameter>> logPages_;
+    std::uint32_t capacityLastBlock_ = 0;
+    std::uint32_t capacityBlockLength_ = 512;
+    std::vector<std::uint64_t> luns_{0};
+    std::map<std::uint8_t, DeviceBuffer> buffers_;
+    std::map<std::uint8_t, std::vector<std::uint8_t>> diagnosticResults_;
+    std::vector<std::uint8_t> lastDiagnostic_;
+    double selfTestSeconds_ = 0;
 };
+
 
 // Builds a VPD page 80h with the given serial number.
 std::vector<std::uint8_t> serialNumberPage(std::uint8_t peripheralType, const std::string& serial);
