@@ -97,7 +97,7 @@ bool DriverDevice::requestSense(IoctlCall& call, UnitSlot& slot) {
     win::ZEK_REQUEST_SENSE_DATA record{};
     std::size_t count = std::min(sense.size(), win::ZEK_SENSE_DATA_SIZE);
     record.ValidLength = reportedSenseLength_ ? *reportedSenseLength_ : static_cast<win::ULONG>(count);
-    std::memcpy(record.SenseData, sense.data(), count);
+    std::copy_n(sense.begin(), count, record.SenseData);
     std::memcpy(call.out, &record, sizeof record);
     call.returned = sizeof record;
     return true;
