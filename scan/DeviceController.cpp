@@ -46,7 +46,7 @@ std::string typeName(const ScsiTarget& device) {
 
 }  // namespace
 
-std::string deviceAddressText(unsigned char host, unsigned char bus, unsigned long long target,
+std::string zek::deviceAddressText(unsigned char host, unsigned char bus, unsigned long long target,
                               unsigned long long lun) {
     return "H" + std::to_string(host) + "-B" + std::to_string(bus) + "-T" + std::to_string(target) + "-L" +
            std::to_string(lun);

@@ -10,6 +10,10 @@
 #include "core/ScsiTarget.h"
 #include "scan/StringFunctions.h"
 
+namespace zek {
+struct InquiryRecord;
+}
+
 enum ScanMode : std::uint32_t {
     SCAN_ALL = 0,
     SCAN_ALL_GENERIC = 1,
@@ -101,12 +105,10 @@ private:
     void parseExcludeEntries(const std::string& exclude);
     bool readGenericAddress(const std::string& text, Address& address, bool& sgForm);
     void readScanRange();
-    bool passesExcludeAt(unsigned char host, unsigned char bus, unsigned long long target, unsigned long long lun);
-    bool isInRangeOnOneHostAdapter(unsigned char bus, unsigned long long target, unsigned long long lun);
     void countPorts(char* portName);
-    int scanPort(unsigned int port, char* portName);
-    void scanInquiryChain(unsigned int port, const char* portName, const unsigned char* answer,
-                          std::uint32_t answerSize, std::uint32_t offset);
+    int scanPort(unsigned int number, char* portName);
+    void takeLogicalUnit(unsigned int port, const char* portName, const zek::InquiryRecord& record);
+    void listIfOpened(ScsiTarget* device, ReturnCode opened, const char* format, const char* path);
 
     std::vector<ScsiTarget*> deviceList;
     std::uint32_t hostAdapterCount = 0;
@@ -129,9 +131,11 @@ private:
 
 bool operator==(const DeviceController& a, const DeviceController& b);
 
+namespace zek {
 // The address text of a device: H<host>-B<bus>-T<target>-L<lun>, all decimal.
 std::string deviceAddressText(unsigned char host, unsigned char bus, unsigned long long target,
                               unsigned long long lun);
+}  // namespace zek
 
 // Defined with the other process-wide objects (update/ProcessObjects.cpp), which fixes their
 // order at load and unload.

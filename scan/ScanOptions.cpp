@@ -100,7 +100,7 @@ void DeviceController::parseExcludeEntries(const std::string& exclude) {
         logger->logInfo("SCSI", 14, "Parse exclude %s", entry.c_str());
         if (isInForm(entry, kBlankForm)) {
             std::vector<std::string> fields = splitString(entry, ' ');
-            entry = deviceAddressText(lowByte(field(fields, 0)), lowByte(field(fields, 1)),
+            entry = zek::deviceAddressText(lowByte(field(fields, 0)), lowByte(field(fields, 1)),
                                       unsignedValue(field(fields, 2)), unsignedValue(field(fields, 3)));
             scanMode = SCAN_PARTIAL_GENERIC;
         }
@@ -110,7 +110,7 @@ void DeviceController::parseExcludeEntries(const std::string& exclude) {
             std::string shown;
             for (const std::string& piece : fields) shown += piece + " === ";
             logger->logInfo("SCSI", 14, "Parse exclude value %s", shown.c_str());
-            entry = deviceAddressText(lowByte(withoutFirst(field(fields, 0))), lowByte(withoutFirst(field(fields, 1))),
+            entry = zek::deviceAddressText(lowByte(withoutFirst(field(fields, 0))), lowByte(withoutFirst(field(fields, 1))),
                                       unsignedValue(withoutFirst(field(fields, 2))),
                                       unsignedValue(withoutFirst(field(fields, 3))));
             logger->logInfo("SCSI", 14, "Parse exclude parsed value HBTL %s", entry.c_str());
@@ -221,7 +221,7 @@ bool DeviceController::isDeviceNotInExcludeList(std::string text) {
 
 bool DeviceController::isDeviceNotInExcludeList(unsigned char host, unsigned char bus, unsigned long long target,
                                                 unsigned long long lun) {
-    return isDeviceNotInExcludeList(deviceAddressText(host, bus, target, lun));
+    return isDeviceNotInExcludeList(zek::deviceAddressText(host, bus, target, lun));
 }
 
 bool DeviceController::isGenericDevicePartOfScan(unsigned char host, unsigned char bus, unsigned long long target,

@@ -182,7 +182,7 @@ void expectRangeTest(const char* start, const char* end, const char* exclude, co
     controller.parseScanOptions(false, false, start, end, exclude);
     for (const Address& a : addresses)
         EXPECT_EQ(controller.isGenericDevicePartOfScan(a.host, a.bus, a.target, a.lun), a.taken)
-            << start << " ==> " << end << ": " << deviceAddressText(a.host, a.bus, a.target, a.lun);
+            << start << " ==> " << end << ": " << zek::deviceAddressText(a.host, a.bus, a.target, a.lun);
 }
 
 TEST(ScanRange, OneHostAdapterTakesExactlyTheAddressesFromStartToEnd) {

@@ -1,0 +1,413 @@
+#include "sim/MachineDescription.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "sim/ClassDevice.h"
+#include "sim/DriverDevice.h"
+#include "sim/Machine.h"
+#include "sim/MediumChanger.h"
+#include "sim/Models.h"
+#include "sim/TapeDrive.h"
+
+namespace sim {
+
+const char* const kDefaultMachineDescription = R"(# The built-in machine.
+# Port 0: a parallel SCSI bus with two older drives, one of them claimed by the Windows tape driver.
+port 0
+unit 0 0 1 0 lto gen=5 form=half transport=spi serial=ZK5H000101 claimed
+unit 0 0 2 0 lto gen=6 transport=spi serial=ZK6F000102
+# Port 1: a SAS library with two drives of the maker's driver inside, and a disk.
+port 1
+unit 1 0 0 0 changer serial=ZKLIB00201 name=library driver=zek
+unit 1 0 1 0 lto gen=8 serial=ZK8F000202 name=drive1 driver=zek
+unit 1 0 2 0 lto gen=9 form=half serial=ZK9H000203 name=drive2 driver=zek
+unit 1 0 5 0 disk serial=ZKDISK0204 claimed
+library library drive1
+library library drive2
+cartridge library 0x0400 ZK0001L8
+cartridge library 0x0401 ZK0002L9
+# Port 2: Fibre Channel with the enterprise drive.
+port 2
+unit 2 0 3 0 enterprise model=R53 transport=fc serial=ZKE0000301 claimed
+# A USB drive that only its DOS name reaches.
+usbtape Tape7 lto gen=7 form=half serial=ZK7U000401
+)";
+
+namespace {
+
+struct Statement {
+    std::vector<std::string> words;  // the positional words, the keyword first
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+};
+
+// Splits a line into words; a double-quoted part keeps its blanks.
+bool splitWords(const std::string& line, std::vector<std::string>& words) {
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return !quoted;
+}
+
+bool parseStatement(const std::string& line, Statement& statement, std::string& error) {
+    std::vector<std::string> words;
+    if (!splitWords(line.substr(0, line.find('#')), words)) {
+        error = "unterminated quote";
+        return false;
+    }
+    for (const std::string& word : words) {
+        std::size_t equals = word.find('=');
+        if (equals != std::string::npos)
+            statement.values[word.substr(0, equals)] = word.substr(equals + 1);
+        else if (!statement.words.empty() && (word == "claimed" || word == "absent"))
+            statement.flags.insert(word);
+        else
+            statement.words.push_back(word);
+    }
+    return true;
+}
+
+std::optional<long> number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 0);
+    if (*end != '\0') return std::nullopt;
+    return value;
+}
+
+class Builder {
+public:
+    explicit Builder(MachineDescriptionResult& result) : result_(result) {}
+
+    bool run(const Statement& s, std::string& error);
+
+private:
+    using Handler = bool (Builder::*)(const Statement&, std::string&);
+
+    bool port(const Statement& s, std::string& error);
+    bool unit(const Statement& s, std::string& error);
+    bool usbTape(const Statement& s, std::string& error);
+    bool dosName(const Statement& s, std::string& error);
+    bool library(const Statement& s, std::string& error);
+    bool cartridge(const Statement& s, std::string& error);
+
+    bool positional(const Statement& s, std::size_t count, std::vector<long>& numbers, std::string& error);
+    std::shared_ptr<SpcUnit> makeUnit(const std::string& kind, const Statement& s, std::string& error);
+    void rememberName(const Statement& s, const std::shared_ptr<SpcUnit>& unit);
+    std::shared_ptr<SpcUnit> named(const std::string& name, std::string& error);
+
+    MachineDescriptionResult& result_;
+    std::map<std::string, std::shared_ptr<SpcUnit>> named_;
+    std::map<std::string, std::uint16_t> nextDriveElement_;
+};
+
+bool Builder::run(const Statement& s, std::string& error) {
+    static const std::map<std::string, Handler> handlers = {
+        {"port", &Builder::port},       {"unit", &Builder::unit},       {"usbtape", &Builder::usbTape},
+        {"dos", &Builder::dosName},     {"library", &Builder::library}, {"cartridge", &Builder::cartridge},
+    };
+    auto handler = handlers.find(s.words[0]);
+    if (handler == handlers.end()) {
+        error = "unknown statement \"" + s.words[0] + "\"";
+        return false;
+    }
+    return (this->*handler->second)(s, error);
+}
+
+// Reads `count` numbers after the keyword.
+bool Builder::positional(const Statement& s, std::size_t count, std::vector<long>& numbers, std::string& error) {
+    if (s.words.size() < count + 1) {
+        error = s.words[0] + " needs " + std::to_string(count) + " numbers";
+        return false;
+    }
+    for (std::size_t i = 1; i <= count; ++i) {
+        std::optional<long> value = number(s.words[i]);
+        if (!value || *value < 0 || *value > 255) {
+            error = "\"" + s.words[i] + "\" is not a number from 0 to 255";
+            return false;
+        }
+        numbers.push_back(*value);
+    }
+    return true;
+}
+
+bool Builder::port(const Statement& s, std::string& error) {
+    std::vector<long> n;
+    if (!positional(s, 1, n, error)) return false;
+    ScsiPort& port = Machine::instance().addPort(static_cast<int>(n[0]));
+    AdapterLimits& adapter = port.adapter();
+    struct Limit {
+        const char* key;
+        std::uint32_t* field;
+    };
+    const Limit limits[] = {{"maxtransfer", &adapter.maximumTransferLength},
+                            {"pages", &adapter.maximumPhysicalPages},
+                            {"alignment", &adapter.alignmentMask}};
+    for (const Limit& limit : limits) {
+        auto value = s.values.find(limit.key);
+        if (value == s.values.end()) continue;
+        std::optional<long> parsed = number(value->second);
+        if (!parsed || *parsed < 0) {
+            error = std::string(limit.key) + " needs a number";
+            return false;
+        }
+        *limit.field = static_cast<std::uint32_t>(*parsed);
+    }
+    HostAdapterData& hba = port.hostAdapter();
+    const std::pair<const char*, std::optional<std::string>*> setupTexts[] = {
+        {"vendor", &hba.manufacturer}, {"service", &hba.service}, {"location", &hba.location}};
+    for (const auto& [key, field] : setupTexts)
+        if (s.values.count(key) != 0) *field = s.values.at(key);
+    const std::pair<const char*, const char*> driverTexts[] = {{"provider", "ProviderName"},
+                                                               {"driverversion", "DriverVersion"},
+                                                               {"driverdate", "DriverDate"},
+                                                               {"driverdesc", "DriverDesc"}};
+    for (const auto& [key, valueName] : driverTexts)
+        if (s.values.count(key) != 0) hba.driverValues[valueName] = registryText(s.values.at(key));
+    if (s.values.count("setup") != 0) hba.listed = s.values.at("setup") != "no";
+    if (s.values.count("buses") != 0) port.setBusCount(static_cast<int>(number(s.values.at("buses")).value_or(0)));
+    if (s.values.count("capabilities") != 0) adapter.answersCapabilities = s.values.at("capabilities") != "no";
+    if (s.values.count("propertyquery") != 0) adapter.answersPropertyQuery = s.values.at("propertyquery") != "no";
+    return true;
+}
+
+std::optional<Transport> transportOf(const Statement& s, Transport fallback) {
+    auto value = s.values.find("transport");
+    if (value == s.values.end()) return fallback;
+    static const std::map<std::string, Transport> transports = {
+        {"sas", Transport::Sas}, {"fc", Transport::FibreChannel}, {"spi", Transport::Parallel}};
+    auto found = transports.find(value->second);
+    if (found == transports.end()) return std::nullopt;
+    return found->second;
+}
+
+std::string valueOr(const Statement& s, const char* key, const std::string& fallback) {
+    auto value = s.values.find(key);
+    return value == s.values.end() ? fallback : value->second;
+}
+
+std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statement& s, std::string& error) {
+    std::optional<Transport> transport = transportOf(s, kind == "enterprise" ? Transport::FibreChannel : Transport::Sas);
+    if (!transport) {
+        error = "unknown transport \"" + s.values.at("transport") + "\"";
+        return nullptr;
+    }
+    UnitIdentity identity;
+    if (kind == "lto") {
+        static const std::map<std::string, LtoForm> forms = {
+            {"full", LtoForm::FullHeight}, {"half", LtoForm::HalfHeight}, {"gen", LtoForm::GenNaming}};
+        auto form = forms.find(valueOr(s, "form", "full"));
+        std::optional<long> generation = number(valueOr(s, "gen", "8"));
+        if (form == forms.end() || !generation) {
+            error = "lto needs gen=<number> and form=full|half|gen";
+            return nullptr;
+        }
+        identity = ltoDrive(static_cast<int>(*generation), form->second, *transport, valueOr(s, "serial", "ZK00000001"));
+    } else if (kind == "enterprise") {
+        identity = enterpriseDrive(valueOr(s, "model", "R53"), *transport, valueOr(s, "serial", "ZK00000E01"));
+    } else if (kind == "changer") {
+        identity = mediumChanger(*transport, valueOr(s, "serial", "ZK00000C01"));
+    } else if (kind == "disk") {
+        identity.peripheralType = 0x00;
+        identity.product = "SIMULATED DISK";
+        identity.serial = valueOr(s, "serial", "ZK00000D01");
+        identity.transport = *transport;
+    } else {
+        error = "unknown unit kind \"" + kind + "\"";
+        return nullptr;
+    }
+    identity.vendor = valueOr(s, "vendor", identity.vendor);
+    identity.product = valueOr(s, "product", identity.product);
+    identity.revision = valueOr(s, "revision", identity.revision);
+    if (s.values.count("type") != 0) {
+        std::optional<long> type = number(s.values.at("type"));
+        if (!type || *type < 0 || *type > 255) {
+            error = "type needs a number from 0 to 255";
+            return nullptr;
+        }
+        identity.peripheralType = static_cast<std::uint8_t>(*type);
+    }
+    if (kind == "changer") return std::make_shared<MediumChanger>(ChangerLayout{}, identity);
+    if (kind == "disk") return std::make_shared<SpcUnit>(identity);
+    return std::make_shared<TapeDrive>(identity);
+}
+
+void Builder::rememberName(const Statement& s, const std::shared_ptr<SpcUnit>& unit) {
+    auto name = s.values.find("name");
+    if (name == s.values.end()) return;
+    named_[name->second] = unit;
+    result_.units[name->second] = unit;
+}
+
+// Hands a claimed unit to a driver device of the maker's (or another) driver under the next
+// free class device name of its type.
+bool claimByDriver(int port, UnitSlot& slot, const std::string& driver, const std::string& version,
+                   std::string& error) {
+    static const std::map<std::string, DriverKind> kinds = {{"zek", DriverKind::Tape},
+                                                            {"foreign", DriverKind::Foreign}};
+    auto kind = kinds.find(driver);
+    std::uint8_t type = slot.unit->inquiryData()[0];
+    if (kind == kinds.end() || (type != 0x01 && type != 0x08)) {
+        error = "driver=" + driver + " needs zek or foreign and a tape drive or changer";
+        return false;
+    }
+    DriverKind driverKind = kind->second;
+    if (driverKind == DriverKind::Tape && type == 0x08) driverKind = DriverKind::Changer;
+    int n = 0;
+    while (Machine::instance().hasDevice(classDevicePath(type, n))) ++n;
+    slot.claimed = true;
+    addDriverDevice(classDosName(type, n), driverKind,
+                    ScsiAddress{static_cast<std::uint8_t>(port), slot.pathId, slot.targetId, slot.lun}, version);
+    return true;
+}
+
+bool Builder::unit(const Statement& s, std::string& error) {
+    std::vector<long> a;
+    if (!positional(s, 4, a, error)) return false;
+    if (s.words.size() < 6) {
+        error = "unit needs a kind";
+        return false;
+    }
+    ScsiPort* port = Machine::instance().port(static_cast<int>(a[0]));
+    if (port == nullptr) {
+        error = "port " + std::to_string(a[0]) + " is not described";
+        return false;
+    }
+    std::shared_ptr<SpcUnit> unit = makeUnit(s.words[5], s, error);
+    if (!unit) return false;
+    UnitSlot& slot = port->addUnit(static_cast<std::uint8_t>(a[1]), static_cast<std::uint8_t>(a[2]),
+                                   static_cast<std::uint8_t>(a[3]), unit);
+    rememberName(s, unit);
+    if (s.values.count("driver") != 0) {
+        if (!claimByDriver(port->number(), slot, s.values.at("driver"), valueOr(s, "version", "ZK2.9.1"), error))
+            return false;
+    } else if (s.flags.count("claimed") != 0) {
+        claimUnit(port->number(), slot);
+    }
+    slot.present = s.flags.count("absent") == 0;
+    return true;
+}
+
+bool Builder::usbTape(const Statement& s, std::string& error) {
+    if (s.words.size() < 3) {
+        error = "usbtape needs a DOS name and a kind";
+        return false;
+    }
+    std::shared_ptr<SpcUnit> unit = makeUnit(s.words[2], s, error);
+    if (!unit) return false;
+    rememberName(s, unit);
+    addStandaloneClassDevice(dosDevicePath(s.words[1]), unit);
+    Machine::instance().dosDeviceNames().push_back(s.words[1]);
+    return true;
+}
+
+bool Builder::dosName(const Statement& s, std::string& error) {
+    if (s.words.size() < 2) {
+        error = "dos needs a name";
+        return false;
+    }
+    Machine::instance().dosDeviceNames().push_back(s.words[1]);
+    return true;
+}
+
+std::shared_ptr<SpcUnit> Builder::named(const std::string& name, std::string& error) {
+    auto unit = named_.find(name);
+    if (unit != named_.end()) return unit->second;
+    error = "no unit named \"" + name + "\"";
+    return nullptr;
+}
+
+bool Builder::library(const Statement& s, std::string& error) {
+    if (s.words.size() < 3) {
+        error = "library needs a changer and a drive";
+        return false;
+    }
+    std::shared_ptr<SpcUnit> unit = named(s.words[1], error);
+    if (!unit) return false;
+    auto changer = std::dynamic_pointer_cast<MediumChanger>(unit);
+    if (!changer) {
+        error = "\"" + s.words[1] + "\" is not a changer";
+        return false;
+    }
+    std::shared_ptr<SpcUnit> drive = named(s.words[2], error);
+    if (!drive) return false;
+    const ChangerLayout& layout = changer->layout();
+    std::uint16_t& next = nextDriveElement_.try_emplace(s.words[1], layout.firstDataTransfer).first->second;
+    if (next >= layout.firstDataTransfer + layout.dataTransfer) {
+        error = "\"" + s.words[1] + "\" has no free drive element";
+        return false;
+    }
+    changer->attachDrive(next++, drive, std::strtod(valueOr(s, "ready", "0").c_str(), nullptr));
+    return true;
+}
+
+bool Builder::cartridge(const Statement& s, std::string& error) {
+    if (s.words.size() < 4) {
+        error = "cartridge needs a changer, an element address and a volume tag";
+        return false;
+    }
+    auto changer = std::dynamic_pointer_cast<MediumChanger>(named(s.words[1], error));
+    std::optional<long> address = number(s.words[2]);
+    if (!changer || !address || changer->element(static_cast<std::uint16_t>(*address)) == nullptr) {
+        if (error.empty()) error = "no element " + s.words[2] + " in \"" + s.words[1] + "\"";
+        return false;
+    }
+    changer->placeCartridge(static_cast<std::uint16_t>(*address), s.words[3]);
+    return true;
+}
+
+}  // namespace
+
+MachineDescriptionResult loadMachineDescription(std::istream& description) {
+    MachineDescriptionResult result;
+    Builder builder(result);
+    std::string line;
+    for (int number = 1; std::getline(description, line); ++number) {
+        Statement statement;
+        std::string error;
+        bool done = parseStatement(line, statement, error) && (statement.words.empty() || builder.run(statement, error));
+        if (done) continue;
+        result.ok = false;
+        result.line = number;
+        result.error = error;
+        break;
+    }
+    return result;
+}
+
+MachineDescriptionResult loadMachineDescriptionFile(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        MachineDescriptionResult result;
+        result.ok = false;
+        result.error = "cannot read " + path;
+        return result;
+    }
+    return loadMachineDescription(file);
+}
+
+MachineDescriptionResult loadDefaultMachine() {
+    std::istringstream description(kDefaultMachineDescription);
+    return loadMachineDescription(description);
+}
+
+}  // namespace sim

@@ -1,0 +1,57 @@
+// A text description of a simulated machine: SCSI ports with their adapter data, units with a
+// model identity on buses, target ids and luns, claimed by a Windows class driver or by the
+// maker's driver, drives seen only by a DOS name, extra DOS names, and libraries with their
+// drives and cartridges. The tests and the host program build machines from it.
+//
+// One statement per line; "#" starts a comment; words are separated by blanks, and a value in
+// double quotes may hold blanks. Numbers are decimal or 0x hexadecimal.
+//
+//   port <n> [maxtransfer=<bytes>] [pages=<n>] [alignment=<n>] [buses=<n>]
+//            [capabilities=no] [propertyquery=no]
+//            [vendor=] [service=] [location=] [provider=] [driverversion=] [driverdate=]
+//            [driverdesc=] [setup=no]
+//   unit <port> <bus> <target> <lun> <kind> [identity...] [name=<id>] [claimed]
+//            [driver=zek|foreign] [version=<text>] [absent]
+//   usbtape <DOS name> <kind> [identity...] [name=<id>]
+//   dos <DOS name>
+//   library <changer id> <drive id> [ready=<seconds>]
+//   cartridge <changer id> <element address> <volume tag>
+//
+// Kinds: lto (gen=<n>, form=full|half|gen), enterprise (model=R52|R53|83W|86W), changer, disk.
+// Identity keys of every kind: transport=sas|fc|spi, serial=, vendor=, product=, revision=,
+// type=<peripheral byte>. "claimed" gives the unit a Windows class device and its DOS name;
+// "driver=zek" hands it to the maker's driver (its class device is a driver device, version
+// from version=), "driver=foreign" to another maker's class driver. The port's adapter data are
+// what device setup and the adapter's driver key tell ("setup=no": setup does not list it). "absent" puts the unit on
+// its port dropped off, until the port is rescanned. "library" puts a drive into the next free
+// data transfer element of a changer.
+#pragma once
+
+#include <istream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "sim/ScsiUnit.h"
+
+namespace sim {
+
+struct MachineDescriptionResult {
+    bool ok = true;
+    int line = 0;  // of the first error
+    std::string error;
+    // The units that have a name=, by name.
+    std::map<std::string, std::shared_ptr<ScsiUnit>> units;
+};
+
+// Adds the described ports, units and devices to the machine as it is (reset it first for a
+// machine of the description alone). Stops at the first statement it cannot read.
+MachineDescriptionResult loadMachineDescription(std::istream& description);
+MachineDescriptionResult loadMachineDescriptionFile(const std::string& path);
+
+// The built-in machine: tape drives of several generations on three ports, a library with two
+// of them inside, a USB drive and a disk.
+extern const char* const kDefaultMachineDescription;
+MachineDescriptionResult loadDefaultMachine();
+
+}  // namespace sim

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempWorkDir.h"
+#include "platform/scsi.h"
+#include "platform/zekdriver.h"
+#include "sim/Machine.h"
+#include "sim/MachineDescription.h"
+#include "sim/MediumChanger.h"
+
+namespace {
+
+sim::MachineDescriptionResult load(const std::string& text) {
+    std::istringstream in(text);
+    return sim::loadMachineDescription(in);
+}
+
+// Sends a control call that answers into `out` on a freshly opened device.
+bool ask(const std::string& path, std::uint32_t code, std::vector<std::uint8_t>& out) {
+    auto& machine = sim::Machine::instance();
+    std::uint32_t error = 0;
+    void* handle = machine.open(path, error);
+    if (handle == nullptr) return false;
+    sim::IoctlCall call;
+    call.code = code;
+    call.out = out.data();
+    call.outSize = static_cast<std::uint32_t>(out.size());
+    bool answered = machine.deviceIoControl(handle, call);
+    machine.closeHandle(handle);
+    return answered;
+}
+
+TEST(MachineDescription, BuildsPortsUnitsAndDevices) {
+    sim::MachineDescriptionResult result = load(R"(
+# a comment line
+port 4 maxtransfer=0x20000 pages=33 alignment=3 buses=2 vendor="Other Adapters Inc" driverversion=1.2.3
+unit 4 1 6 0 lto gen=7 form=half transport=spi serial=ZKA claimed   # trailing comment
+unit 4 0 2 1 enterprise model=R52 serial=ZKB absent
+unit 4 0 3 0 changer serial=ZKL name=lib driver=zek version=ZKC9
+unit 4 0 4 0 lto gen=9 serial=ZKD name=drv driver=zek
+unit 4 0 5 0 lto gen=9 serial=ZKF driver=foreign
+unit 4 0 7 0 disk product="BIG DISK" type=0x00
+usbtape Tape9 lto gen=6 serial=ZKU
+dos COM1
+library lib drv ready=5
+cartridge lib 0x0400 VOL001L9
+)");
+    ASSERT_TRUE(result.ok) << result.line << ": " << result.error;
+    auto& machine = sim::Machine::instance();
+    sim::ScsiPort* port = machine.port(4);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->adapter().maximumTransferLength, 0x20000u);
+    EXPECT_EQ(port->adapter().maximumPhysicalPages, 33u);
+    EXPECT_EQ(port->adapter().alignmentMask, 3u);
+    EXPECT_EQ(port->busCount(), 2);
+    EXPECT_EQ(port->hostAdapter().manufacturer, std::optional<std::string>("Other Adapters Inc"));
+    EXPECT_EQ(port->hostAdapter().driverValues.at("DriverVersion").bytes, sim::registryText("1.2.3").bytes);
+
+    ASSERT_EQ(port->units().size(), 6u);
+    const sim::UnitSlot* claimed = port->find(1, 6, 0);
+    ASSERT_NE(claimed, nullptr);
+    EXPECT_TRUE(claimed->claimed);
+    EXPECT_EQ(claimed->unit->inquiryData()[0], 0x01);
+    EXPECT_FALSE(port->find(0, 2, 1)->present);
+    EXPECT_TRUE(port->find(0, 3, 0)->claimed);
+    EXPECT_FALSE(port->find(0, 7, 0)->claimed);
+    std::vector<std::uint8_t> disk = port->find(0, 7, 0)->unit->inquiryData();
+    EXPECT_EQ(std::string(disk.begin() + 16, disk.begin() + 24), "BIG DISK");
+
+    EXPECT_EQ(machine.dosDeviceNames(),
+              (std::vector<std::string>{"Tape0", "Changer0", "Tape1", "Tape2", "Tape9", "COM1"}));
+    std::vector<std::uint8_t> address(8);
+    ASSERT_TRUE(ask("\\\\.\\tape0", win::IOCTL_SCSI_GET_ADDRESS, address));
+    EXPECT_EQ(std::vector<std::uint8_t>(address.begin() + 4, address.end()), (std::vector<std::uint8_t>{4, 1, 6, 0}));
+    std::vector<std::uint8_t> version(12);
+    EXPECT_FALSE(ask("\\\\.\\Tape0", win::IOCTL_QUERY_DRIVER_VERSION, version));
+    EXPECT_TRUE(ask("\\\\.\\Changer0", win::IOCTL_QUERY_DRIVER_VERSION_CHANGER, version));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(version.data())), "ZKC9");
+    EXPECT_TRUE(ask("\\\\.\\Tape1", win::IOCTL_QUERY_DRIVER_VERSION, version));
+    EXPECT_FALSE(ask("\\\\.\\Tape2", win::IOCTL_QUERY_DRIVER_VERSION, version));
+    EXPECT_TRUE(ask("\\\\.\\Tape2", win::IOCTL_SCSI_GET_ADDRESS, address));
+    EXPECT_TRUE(machine.hasDevice("\\\\.\\Tape9"));
+
+    auto library = std::dynamic_pointer_cast<sim::MediumChanger>(result.units.at("lib"));
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->element(0x0100)->identifier.find("ZKD"), 24u);
+    EXPECT_TRUE(library->element(0x0400)->full);
+    EXPECT_EQ(library->element(0x0400)->volumeTag, "VOL001L9");
+    EXPECT_NE(result.units.count("drv"), 0u);
+}
+
+TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"port 0\nfloppy 1\nport 1\n", 2, "unknown statement \"floppy\""},
+        {"unit 3 0 1 0 lto\n", 1, "port 3 is not described"},
+        {"port 0\nunit 0 0 1\n", 2, "unit needs 4 numbers"},
+        {"port 0\nunit 0 0 x 0 lto\n", 2, "\"x\" is not a number from 0 to 255"},
+        {"port 256\n", 1, "\"256\" is not a number from 0 to 255"},
+        {"port 0\nunit 0 0 1 0\n", 2, "unit needs a kind"},
+        {"port 0\nunit 0 0 1 0 scanner\n", 2, "unknown unit kind \"scanner\""},
+        {"port 0\nunit 0 0 1 0 lto gen=seven\n", 2, "lto needs gen=<number> and form=full|half|gen"},
+        {"port 0\nunit 0 0 1 0 lto transport=usb\n", 2, "unknown transport \"usb\""},
+        {"port 0\nunit 0 0 1 0 disk driver=zek\n", 2, "driver=zek needs zek or foreign and a tape drive or changer"},
+        {"port 0 vendor=\"open\n", 1, "unterminated quote"},
+        {"port 0 pages=many\n", 1, "pages needs a number"},
+        {"library lib drv\n", 1, "no unit named \"lib\""},
+        {"port 0\nunit 0 0 1 0 lto name=a\nunit 0 0 2 0 lto name=b\nlibrary a b\n", 4, "\"a\" is not a changer"},
+        {"port 0\nunit 0 0 1 0 changer name=c\nunit 0 0 2 0 lto name=a\nunit 0 0 3 0 lto name=b\n"
+         "unit 0 0 4 0 lto name=d\nlibrary c a\nlibrary c b\nlibrary c d\n",
+         8, "\"c\" has no free drive element"},
+        {"port 0\nunit 0 0 1 0 changer name=c\ncartridge c 0x9999 T\n", 3, "no element 0x9999 in \"c\""},
+        {"usbtape Tape1\n", 1, "usbtape needs a DOS name and a kind"},
+    };
+    for (const Case& c : cases) {
+        sim::Machine::instance().reset();
+        sim::MachineDescriptionResult result = load(c.text);
+        EXPECT_FALSE(result.ok) << c.text;
+        EXPECT_EQ(result.line, c.line) << c.text;
+        EXPECT_EQ(result.error, c.error) << c.text;
+    }
+    sim::Machine::instance().reset();
+    load("port 0\nfloppy 1\nport 1\n");
+    EXPECT_EQ(sim::Machine::instance().port(1), nullptr);
+}
+
+TEST(MachineDescription, ReadsAFile) {
+    zektest::TempWorkDir dir;
+    EXPECT_FALSE(sim::loadMachineDescriptionFile("machine.txt").ok);
+    dir.write("machine.txt", "port 0\nunit 0 0 1 0 lto gen=8\n");
+    EXPECT_TRUE(sim::loadMachineDescriptionFile("machine.txt").ok);
+    EXPECT_EQ(sim::Machine::instance().port(0)->units().size(), 1u);
+}
+
+TEST(MachineDescription, DefaultMachineHasDrivesOfSeveralGenerationsAndALibrary) {
+    sim::MachineDescriptionResult result = sim::loadDefaultMachine();
+    ASSERT_TRUE(result.ok) << result.line << ": " << result.error;
+    auto& machine = sim::Machine::instance();
+    EXPECT_EQ(machine.ports().size(), 3u);
+    auto library = std::dynamic_pointer_cast<sim::MediumChanger>(result.units.at("library"));
+    ASSERT_NE(library, nullptr);
+    EXPECT_FALSE(library->element(0x0100)->identifier.empty());
+    EXPECT_FALSE(library->element(0x0101)->identifier.empty());
+}
+
+}  // namespace
