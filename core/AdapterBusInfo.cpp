@@ -26,7 +26,8 @@ bool AdapterBusInfo::busEntryInside(unsigned bus) const {
 
 unsigned AdapterBusInfo::numberOfLogicalUnits(unsigned bus) const {
     if (!busEntryInside(bus)) return 0;
-    return data_[kBusDataStart + bus * sizeof(win::SCSI_BUS_DATA) + offsetof(win::SCSI_BUS_DATA, NumberOfLogicalUnits)];
+    return data_[kBusDataStart + bus * sizeof(win::SCSI_BUS_DATA) +
+                 offsetof(win::SCSI_BUS_DATA, NumberOfLogicalUnits)];
 }
 
 std::uint32_t AdapterBusInfo::inquiryDataOffset(unsigned bus) const {
@@ -45,8 +46,8 @@ bool AdapterBusInfo::recordAt(std::uint32_t offset, InquiryRecord& record) const
     record.claimed = p[offsetof(win::SCSI_INQUIRY_DATA, DeviceClaimed)] != 0;
     record.inquiryDataLength = readUlong(p + offsetof(win::SCSI_INQUIRY_DATA, InquiryDataLength));
     record.inquiryData = p + kRecordHeader;
-    record.inquiryBytes =
-        static_cast<std::uint32_t>(std::min<std::size_t>(record.inquiryDataLength, size_ - offset - kRecordHeader));
+    record.inquiryBytes = static_cast<std::uint32_t>(
+        std::min<std::size_t>(record.inquiryDataLength, size_ - offset - kRecordHeader));
     return true;
 }
 
@@ -56,7 +57,8 @@ std::vector<InquiryRecord> AdapterBusInfo::records(unsigned bus) const {
     InquiryRecord record;
     while (recordAt(offset, record)) {
         chain.push_back(record);
-        std::uint32_t next = readUlong(data_ + offset + offsetof(win::SCSI_INQUIRY_DATA, NextInquiryDataOffset));
+        std::uint32_t next =
+            readUlong(data_ + offset + offsetof(win::SCSI_INQUIRY_DATA, NextInquiryDataOffset));
         if (next <= offset) break;
         offset = next;
     }

@@ -24,7 +24,7 @@ struct InquiryRecord {
 };
 
 class AdapterBusInfo {
-public:
+  public:
     AdapterBusInfo(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     unsigned numberOfBuses() const { return size_ != 0 ? data_[0] : 0; }
@@ -36,7 +36,7 @@ public:
     // The record at an offset; false when its fixed part lies outside the answer.
     bool recordAt(std::uint32_t offset, InquiryRecord& record) const;
 
-private:
+  private:
     bool busEntryInside(unsigned bus) const;
 
     const std::uint8_t* data_;

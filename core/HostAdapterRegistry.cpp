@@ -12,15 +12,16 @@ constexpr win::DWORD kDriverValueSize = 260;
 
 }  // namespace
 
-std::uint32_t getDeviceRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DATA* element, std::uint32_t property,
-                                        std::string& text) {
+std::uint32_t getDeviceRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DATA* element,
+                                        std::uint32_t property, std::string& text) {
     text.clear();
     win::BYTE* buffer = nullptr;
     win::DWORD size = 0;
     win::DWORD required = 0;
     win::DWORD type = 0;
     for (int attempt = 0; attempt < kPropertyAttempts; ++attempt) {
-        if (win::SetupDiGetDeviceRegistryPropertyA(deviceInfoSet, element, property, &type, buffer, size, &required))
+        if (win::SetupDiGetDeviceRegistryPropertyA(deviceInfoSet, element, property, &type, buffer,
+                                                   size, &required))
             break;
         if (win::GetLastError() != win::ERROR_INSUFFICIENT_BUFFER) break;
         win::LocalFree(buffer);
@@ -39,14 +40,14 @@ std::uint32_t getDeviceRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DAT
 std::uint32_t getDeviceDriverRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DATA* element,
                                               const char* valueName, std::string& text) {
     text.clear();
-    win::HKEY key = win::SetupDiOpenDevRegKey(deviceInfoSet, element, win::DICS_FLAG_GLOBAL, 0, win::DIREG_DRV,
-                                              win::KEY_READ);
+    win::HKEY key = win::SetupDiOpenDevRegKey(deviceInfoSet, element, win::DICS_FLAG_GLOBAL, 0,
+                                              win::DIREG_DRV, win::KEY_READ);
     if (key == win::INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
     char value[kDriverValueSize] = {};
     win::DWORD size = sizeof value;
     win::DWORD type = 0;
-    if (win::RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<win::BYTE*>(value), &size) ==
-            static_cast<win::LONG>(win::ERROR_SUCCESS) &&
+    if (win::RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<win::BYTE*>(value),
+                              &size) == static_cast<win::LONG>(win::ERROR_SUCCESS) &&
         type == win::REG_SZ)
         text.assign(value, strnlen(value, size < sizeof value ? size : sizeof value));
     win::RegCloseKey(key);

@@ -28,14 +28,18 @@ void ScsiCmdInquiry::setPageCode(unsigned char pageCode) {
     cdb_[1] = pageCode != 0 ? kEvpdBit : 0;
 }
 
-void ScsiCmdInquiry::setEnableVitalProductDataFlag(bool evpd) { cdb_[1] = evpd ? kEvpdBit : 0; }
+void ScsiCmdInquiry::setEnableVitalProductDataFlag(bool evpd) {
+    cdb_[1] = evpd ? kEvpdBit : 0;
+}
 
 void ScsiCmdInquiry::setTransferLength(unsigned short length) {
     zek::putBe16(cdb_ + 3, length);
     setIoDataLength(length);
 }
 
-bool ScsiCmdInquiry::isStandardInquiry() const { return (cdb_[1] & kEvpdBit) == 0 && cdb_[2] == 0; }
+bool ScsiCmdInquiry::isStandardInquiry() const {
+    return (cdb_[1] & kEvpdBit) == 0 && cdb_[2] == 0;
+}
 
 std::string ScsiCmdInquiry::dataText(std::uint32_t offset, std::uint32_t width) const {
     std::string text;
@@ -45,9 +49,15 @@ std::string ScsiCmdInquiry::dataText(std::uint32_t offset, std::uint32_t width) 
     return text;
 }
 
-std::string ScsiCmdInquiry::getVendorId() const { return dataText(8, 8); }
-std::string ScsiCmdInquiry::getProductId() const { return dataText(16, 16); }
-std::string ScsiCmdInquiry::getRevisionLevel() const { return dataText(32, 4); }
+std::string ScsiCmdInquiry::getVendorId() const {
+    return dataText(8, 8);
+}
+std::string ScsiCmdInquiry::getProductId() const {
+    return dataText(16, 16);
+}
+std::string ScsiCmdInquiry::getRevisionLevel() const {
+    return dataText(32, 4);
+}
 
 unsigned char ScsiCmdInquiry::getPeripheralDeviceType() const {
     if (!isStandardInquiry() || ioDataLength_ == 0) return 0;

@@ -15,8 +15,8 @@ constexpr std::uint32_t kIntegerBytes = 8;
 
 }  // namespace
 
-ScsiCmdLogSense::ScsiCmdLogSense(unsigned char pageControl, unsigned char pageCode, unsigned short parameterPointer,
-                                 unsigned short allocationLength)
+ScsiCmdLogSense::ScsiCmdLogSense(unsigned char pageControl, unsigned char pageCode,
+                                 unsigned short parameterPointer, unsigned short allocationLength)
     : GenericScsiCommand(CDB_LENGTH_10) {
     cdb_[0] = 0x4D;
     cdb_[2] = static_cast<unsigned char>((pageControl << 6) | pageCode);
@@ -26,9 +26,15 @@ ScsiCmdLogSense::ScsiCmdLogSense(unsigned char pageControl, unsigned char pageCo
     setDataDirection(DATA_DIRECTION_IN);
 }
 
-void ScsiCmdLogSense::setPageControl(unsigned char pageControl) { zek::setPageControlField(cdb_[2], pageControl); }
-void ScsiCmdLogSense::setPageCode(unsigned char pageCode) { zek::setPageCodeField(cdb_[2], pageCode); }
-void ScsiCmdLogSense::setParameterPointer(unsigned short pointer) { zek::putBe16(cdb_ + 5, pointer); }
+void ScsiCmdLogSense::setPageControl(unsigned char pageControl) {
+    zek::setPageControlField(cdb_[2], pageControl);
+}
+void ScsiCmdLogSense::setPageCode(unsigned char pageCode) {
+    zek::setPageCodeField(cdb_[2], pageCode);
+}
+void ScsiCmdLogSense::setParameterPointer(unsigned short pointer) {
+    zek::putBe16(cdb_ + 5, pointer);
+}
 
 void ScsiCmdLogSense::setTransferLength(unsigned short length) {
     zek::putBe16(cdb_ + 7, length);
@@ -44,13 +50,16 @@ unsigned short ScsiCmdLogSense::getPageLength() const {
     return zek::getBe16(ioData_ + 2);
 }
 
-std::uint32_t ScsiCmdLogSense::pageEnd() const { return kPageHeader + getPageLength(); }
+std::uint32_t ScsiCmdLogSense::pageEnd() const {
+    return kPageHeader + getPageLength();
+}
 
 unsigned short ScsiCmdLogSense::getParameterOffset(unsigned short code) const {
     std::uint32_t pageLength = getPageLength();
     if (pageLength > ioDataLength_ || pageLength < 5) return 0;
     // Wider than the 16-bit offsets of the page, so that a walk cannot wrap around.
-    for (std::uint32_t offset = kPageHeader; offset < pageEnd() && offset + kParameterHeader <= ioDataLength_;) {
+    for (std::uint32_t offset = kPageHeader;
+         offset < pageEnd() && offset + kParameterHeader <= ioDataLength_;) {
         if (zek::getBe16(ioData_ + offset) == code) return static_cast<unsigned short>(offset);
         std::uint32_t length = ioData_[offset + 3];
         if (length == 0) return 0;
@@ -86,8 +95,8 @@ int ScsiCmdLogSense::isAttributeTypeInteger(unsigned short code) const {
     return offset != 0 && ioData_[offset + 3] <= kIntegerBytes ? RC_CMD_OK : RC_CMD_ERROR;
 }
 
-bool ScsiCmdLogSense::getParameter(unsigned short offset, unsigned short& code, unsigned char& length,
-                                   unsigned long long& value) const {
+bool ScsiCmdLogSense::getParameter(unsigned short offset, unsigned short& code,
+                                   unsigned char& length, unsigned long long& value) const {
     code = 0;
     length = 0;
     value = 0;

@@ -7,9 +7,9 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdLogSense : public GenericScsiCommand {
-public:
-    ScsiCmdLogSense(unsigned char pageControl, unsigned char pageCode, unsigned short parameterPointer,
-                    unsigned short allocationLength);
+  public:
+    ScsiCmdLogSense(unsigned char pageControl, unsigned char pageCode,
+                    unsigned short parameterPointer, unsigned short allocationLength);
 
     void setPageControl(unsigned char pageControl);
     void setPageCode(unsigned char pageCode);
@@ -34,7 +34,7 @@ public:
                       unsigned long long& value) const;
     std::string getAttributeValueAsString(unsigned short code) const;
 
-private:
+  private:
     std::uint32_t pageEnd() const;
     // Value bytes of the parameter at an offset that lie inside the data buffer.
     std::uint32_t valueBytesInside(std::uint32_t offset) const;

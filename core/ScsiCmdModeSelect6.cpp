@@ -9,7 +9,8 @@ constexpr unsigned char kSavePagesBit = 0x01;
 
 }  // namespace
 
-ScsiCmdModeSelect6::ScsiCmdModeSelect6(unsigned char parameterListLength) : GenericScsiCommand(CDB_LENGTH_6) {
+ScsiCmdModeSelect6::ScsiCmdModeSelect6(unsigned char parameterListLength)
+    : GenericScsiCommand(CDB_LENGTH_6) {
     cdb_[0] = 0x15;
     cdb_[1] = kPageFormatBit;
     setTransferLength(parameterListLength);
@@ -17,7 +18,8 @@ ScsiCmdModeSelect6::ScsiCmdModeSelect6(unsigned char parameterListLength) : Gene
 }
 
 void ScsiCmdModeSelect6::setSavePageFlag(bool savePages) {
-    cdb_[1] = static_cast<unsigned char>((cdb_[1] & ~kSavePagesBit) | (savePages ? kSavePagesBit : 0));
+    cdb_[1] =
+        static_cast<unsigned char>((cdb_[1] & ~kSavePagesBit) | (savePages ? kSavePagesBit : 0));
 }
 
 void ScsiCmdModeSelect6::setTransferLength(unsigned char length) {

@@ -4,7 +4,7 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdModeSelect6 : public GenericScsiCommand {
-public:
+  public:
     // A parameter list length of 0 sends 255 bytes.
     explicit ScsiCmdModeSelect6(unsigned char parameterListLength);
 

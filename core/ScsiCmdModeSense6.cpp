@@ -2,8 +2,8 @@
 
 #include "core/ModePageCdb.h"
 
-ScsiCmdModeSense6::ScsiCmdModeSense6(bool disableBlockDescriptors, unsigned char pageControl, unsigned char pageCode,
-                                     unsigned char allocationLength)
+ScsiCmdModeSense6::ScsiCmdModeSense6(bool disableBlockDescriptors, unsigned char pageControl,
+                                     unsigned char pageCode, unsigned char allocationLength)
     : GenericScsiCommand(CDB_LENGTH_6) {
     cdb_[0] = 0x1A;
     setDBDFlag(disableBlockDescriptors);
@@ -12,10 +12,18 @@ ScsiCmdModeSense6::ScsiCmdModeSense6(bool disableBlockDescriptors, unsigned char
     setDataDirection(DATA_DIRECTION_IN);
 }
 
-void ScsiCmdModeSense6::setDBDFlag(bool disableBlockDescriptors) { cdb_[1] = disableBlockDescriptors ? 0x08 : 0x00; }
-void ScsiCmdModeSense6::setPageControl(unsigned char pageControl) { zek::setPageControlField(cdb_[2], pageControl); }
-void ScsiCmdModeSense6::setPageCode(unsigned char pageCode) { zek::setPageCodeField(cdb_[2], pageCode); }
-void ScsiCmdModeSense6::setSubPageCode(unsigned char subPageCode) { cdb_[3] = subPageCode; }
+void ScsiCmdModeSense6::setDBDFlag(bool disableBlockDescriptors) {
+    cdb_[1] = disableBlockDescriptors ? 0x08 : 0x00;
+}
+void ScsiCmdModeSense6::setPageControl(unsigned char pageControl) {
+    zek::setPageControlField(cdb_[2], pageControl);
+}
+void ScsiCmdModeSense6::setPageCode(unsigned char pageCode) {
+    zek::setPageCodeField(cdb_[2], pageCode);
+}
+void ScsiCmdModeSense6::setSubPageCode(unsigned char subPageCode) {
+    cdb_[3] = subPageCode;
+}
 
 void ScsiCmdModeSense6::setTransferLength(unsigned char length) {
     cdb_[4] = zek::modeLength(length);

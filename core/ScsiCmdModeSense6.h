@@ -4,10 +4,10 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdModeSense6 : public GenericScsiCommand {
-public:
+  public:
     // An allocation length of 0 asks for 255 bytes.
-    ScsiCmdModeSense6(bool disableBlockDescriptors, unsigned char pageControl, unsigned char pageCode,
-                      unsigned char allocationLength);
+    ScsiCmdModeSense6(bool disableBlockDescriptors, unsigned char pageControl,
+                      unsigned char pageCode, unsigned char allocationLength);
 
     void setDBDFlag(bool disableBlockDescriptors);
     void setPageControl(unsigned char pageControl);

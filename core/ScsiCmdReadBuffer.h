@@ -6,8 +6,9 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdReadBuffer : public GenericScsiCommand {
-public:
-    ScsiCmdReadBuffer(unsigned char mode, unsigned char bufferId, std::uint32_t bufferOffset, std::uint32_t length);
+  public:
+    ScsiCmdReadBuffer(unsigned char mode, unsigned char bufferId, std::uint32_t bufferOffset,
+                      std::uint32_t length);
 
     void setMode(unsigned char mode);
     void setBufferId(unsigned char bufferId);

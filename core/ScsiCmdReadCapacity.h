@@ -4,6 +4,6 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdReadCapacity : public GenericScsiCommand {
-public:
+  public:
     ScsiCmdReadCapacity();
 };

@@ -2,7 +2,8 @@
 
 #include "core/Bytes.h"
 
-ScsiCmdReceiveDiagnostic::ScsiCmdReceiveDiagnostic(unsigned short allocationLength) : GenericScsiCommand(CDB_LENGTH_6) {
+ScsiCmdReceiveDiagnostic::ScsiCmdReceiveDiagnostic(unsigned short allocationLength)
+    : GenericScsiCommand(CDB_LENGTH_6) {
     cdb_[0] = 0x1C;
     setParameterLength(allocationLength);
     setDataDirection(DATA_DIRECTION_IN);

@@ -4,7 +4,7 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdReceiveDiagnostic : public GenericScsiCommand {
-public:
+  public:
     explicit ScsiCmdReceiveDiagnostic(unsigned short allocationLength);
 
     void setParameterLength(unsigned short length);

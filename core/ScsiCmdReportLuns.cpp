@@ -11,7 +11,8 @@ enum AddressMethod : unsigned char { kPeripheral = 0, kFlatSpace = 1, kLogicalUn
 
 }  // namespace
 
-ScsiCmdReportLuns::ScsiCmdReportLuns(std::uint32_t allocationLength) : GenericScsiCommand(CDB_LENGTH_12) {
+ScsiCmdReportLuns::ScsiCmdReportLuns(std::uint32_t allocationLength)
+    : GenericScsiCommand(CDB_LENGTH_12) {
     cdb_[0] = 0xA0;
     setAllocationLength(allocationLength);
     setDataDirection(DATA_DIRECTION_IN);

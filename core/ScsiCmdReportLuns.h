@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdReportLuns : public GenericScsiCommand {
-public:
+  public:
     explicit ScsiCmdReportLuns(std::uint32_t allocationLength);
 
     void setAllocationLength(std::uint32_t length);
@@ -17,6 +17,6 @@ public:
     unsigned char getAddressMethod(std::uint32_t index) const;
     unsigned long long getLunViaAddressMethod(std::uint32_t index) const;
 
-private:
+  private:
     const unsigned char* entry(std::uint32_t index) const;
 };

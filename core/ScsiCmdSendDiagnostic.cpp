@@ -14,7 +14,8 @@ void setBit(unsigned char& byte, unsigned char bit, bool on) {
 
 }  // namespace
 
-ScsiCmdSendDiagnostic::ScsiCmdSendDiagnostic(bool pageFormat, bool selfTest, unsigned short parameterListLength)
+ScsiCmdSendDiagnostic::ScsiCmdSendDiagnostic(bool pageFormat, bool selfTest,
+                                             unsigned short parameterListLength)
     : GenericScsiCommand(CDB_LENGTH_6) {
     cdb_[0] = 0x1D;
     setPageFlag(pageFormat);
@@ -24,8 +25,12 @@ ScsiCmdSendDiagnostic::ScsiCmdSendDiagnostic(bool pageFormat, bool selfTest, uns
     setIoDataLength(parameterListLength);
 }
 
-void ScsiCmdSendDiagnostic::setSelfTestFlag(bool selfTest) { setBit(cdb_[1], kSelfTestBit, selfTest); }
-void ScsiCmdSendDiagnostic::setPageFlag(bool pageFormat) { setBit(cdb_[1], kPageFormatBit, pageFormat); }
+void ScsiCmdSendDiagnostic::setSelfTestFlag(bool selfTest) {
+    setBit(cdb_[1], kSelfTestBit, selfTest);
+}
+void ScsiCmdSendDiagnostic::setPageFlag(bool pageFormat) {
+    setBit(cdb_[1], kPageFormatBit, pageFormat);
+}
 
 void ScsiCmdSendDiagnostic::setParameterLength(unsigned char length) {
     cdb_[3] = 0;

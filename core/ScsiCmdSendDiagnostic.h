@@ -4,7 +4,7 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdSendDiagnostic : public GenericScsiCommand {
-public:
+  public:
     ScsiCmdSendDiagnostic(bool pageFormat, bool selfTest, unsigned short parameterListLength);
 
     void setSelfTestFlag(bool selfTest);

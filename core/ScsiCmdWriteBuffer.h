@@ -6,8 +6,9 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdWriteBuffer : public GenericScsiCommand {
-public:
-    ScsiCmdWriteBuffer(unsigned char mode, unsigned char bufferId, std::uint32_t bufferOffset, std::uint32_t parameterListLength);
+  public:
+    ScsiCmdWriteBuffer(unsigned char mode, unsigned char bufferId, std::uint32_t bufferOffset,
+                       std::uint32_t parameterListLength);
 
     void setMode(unsigned char mode);
     void setBufferId(unsigned char bufferId);

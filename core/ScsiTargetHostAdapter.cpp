@@ -21,7 +21,7 @@ constexpr std::uint32_t kInquiryBufferSize = 2048;
 
 // A device information set destroyed on every way out.
 class DeviceInfoList {
-public:
+  public:
     explicit DeviceInfoList(win::HDEVINFO set) : set_(set) {}
     ~DeviceInfoList() {
         if (valid()) win::SetupDiDestroyDeviceInfoList(set_);
@@ -31,7 +31,7 @@ public:
     bool valid() const { return set_ != win::INVALID_HANDLE_VALUE && set_ != nullptr; }
     win::HDEVINFO get() const { return set_; }
 
-private:
+  private:
     win::HDEVINFO set_;
 };
 
@@ -44,8 +44,9 @@ struct InquiryAnswer {
 bool readInquiryData(win::HANDLE port, InquiryAnswer& answer) {
     std::memset(answer.bytes.get(), 0, kInquiryBufferSize);
     answer.length = 0;
-    bool ok = win::DeviceIoControl(port, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, answer.bytes.get(),
-                                   kInquiryBufferSize, &answer.length, nullptr) != 0;
+    bool ok =
+        win::DeviceIoControl(port, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, answer.bytes.get(),
+                             kInquiryBufferSize, &answer.length, nullptr) != 0;
     win::DWORD error = win::GetLastError();
     win::CloseHandle(port);
     win::SetLastError(error);
@@ -55,7 +56,8 @@ bool readInquiryData(win::HANDLE port, InquiryAnswer& answer) {
 
 void logFailure(const char* format) {
     win::DWORD error = win::GetLastError();
-    logger->logDebug("SCSI", kAdapterLogId, format, static_cast<int>(error), zek::systemMessageText(error).c_str());
+    logger->logDebug("SCSI", kAdapterLogId, format, static_cast<int>(error),
+                     zek::systemMessageText(error).c_str());
 }
 
 enum class Lookup { Next, Match, NoMemory };
@@ -65,20 +67,25 @@ Lookup interfacePath(win::HDEVINFO set, win::SP_DEVINFO_DATA& element, std::stri
     win::SP_DEVICE_INTERFACE_DATA interfaceData{};
     interfaceData.cbSize = sizeof interfaceData;
     win::DWORD required = 0;
-    bool listed = win::SetupDiEnumDeviceInterfaces(set, &element, &testHost, 0, &interfaceData) != 0;
-    if (listed) win::SetupDiGetDeviceInterfaceDetailA(set, &interfaceData, nullptr, 0, &required, nullptr);
+    bool listed =
+        win::SetupDiEnumDeviceInterfaces(set, &element, &testHost, 0, &interfaceData) != 0;
+    if (listed)
+        win::SetupDiGetDeviceInterfaceDetailA(set, &interfaceData, nullptr, 0, &required, nullptr);
     bool read = false;
     if (listed && required > offsetof(win::SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath)) {
         std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[required]());
         if (!buffer) return Lookup::NoMemory;
         auto* detail = reinterpret_cast<win::SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(buffer.get());
         detail->cbSize = sizeof(win::SP_DEVICE_INTERFACE_DETAIL_DATA_A);
-        read = win::SetupDiGetDeviceInterfaceDetailA(set, &interfaceData, detail, required, nullptr, nullptr) != 0;
+        read = win::SetupDiGetDeviceInterfaceDetailA(set, &interfaceData, detail, required, nullptr,
+                                                     nullptr) != 0;
         std::size_t room = required - offsetof(win::SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
         if (read) path.assign(detail->DevicePath, strnlen(detail->DevicePath, room));
     }
     if (!read) {
-        logger->logDebug("SCSI", kAdapterLogId, "ScsiTarget::getQueryHostAdapterInformation could not determinate Interface Detail");
+        logger->logDebug(
+            "SCSI", kAdapterLogId,
+            "ScsiTarget::getQueryHostAdapterInformation could not determinate Interface Detail");
         return Lookup::Next;
     }
     return Lookup::Match;
@@ -86,7 +93,8 @@ Lookup interfacePath(win::HDEVINFO set, win::SP_DEVINFO_DATA& element, std::stri
 
 // Whether two ports list the same logical units with the same inquiry data on a bus: the two
 // chains are walked side by side, each inside its own answer.
-bool sameLogicalUnits(const zek::AdapterBusInfo& own, const zek::AdapterBusInfo& other, unsigned bus, unsigned count) {
+bool sameLogicalUnits(const zek::AdapterBusInfo& own, const zek::AdapterBusInfo& other,
+                      unsigned bus, unsigned count) {
     std::vector<zek::InquiryRecord> ownUnits = own.records(bus);
     std::vector<zek::InquiryRecord> otherUnits = other.records(bus);
     bool same = ownUnits.size() >= count && otherUnits.size() >= count;
@@ -98,7 +106,8 @@ bool sameLogicalUnits(const zek::AdapterBusInfo& own, const zek::AdapterBusInfo&
             same = false;
             continue;
         }
-        same = same && a.inquiryBytes == b.inquiryBytes && std::memcmp(a.inquiryData, b.inquiryData, a.inquiryBytes) == 0 &&
+        same = same && a.inquiryBytes == b.inquiryBytes &&
+               std::memcmp(a.inquiryData, b.inquiryData, a.inquiryBytes) == 0 &&
                a.targetId == b.targetId && a.lun == b.lun;
     }
     return same;
@@ -110,13 +119,15 @@ bool samePort(const InquiryAnswer& own, const InquiryAnswer& candidate, unsigned
     if (own.length <= sizeof(win::SCSI_ADAPTER_BUS_INFO)) return false;
     zek::AdapterBusInfo a(own.bytes.get(), own.length);
     zek::AdapterBusInfo b(candidate.bytes.get(), candidate.length);
-    logger->logDebug("SCSI", kAdapterLogId, " numberofbuses:%d %d", a.numberOfBuses(), b.numberOfBuses());
+    logger->logDebug("SCSI", kAdapterLogId, " numberofbuses:%d %d", a.numberOfBuses(),
+                     b.numberOfBuses());
     if (a.numberOfBuses() != b.numberOfBuses() || bus >= a.numberOfBuses()) {
         logger->logDebug("SCSI", kAdapterLogId, " numberofbuses does not match");
         return false;
     }
     unsigned units = a.numberOfLogicalUnits(bus);
-    logger->logDebug("SCSI", kAdapterLogId, " NumberOfLogicalUnits:%d %d", units, b.numberOfLogicalUnits(bus));
+    logger->logDebug("SCSI", kAdapterLogId, " NumberOfLogicalUnits:%d %d", units,
+                     b.numberOfLogicalUnits(bus));
     if (units != b.numberOfLogicalUnits(bus)) {
         logger->logDebug("SCSI", kAdapterLogId, " numberoflogicalUnits does not match");
         return false;
@@ -133,7 +144,8 @@ Lookup compareElement(win::HDEVINFO set, win::SP_DEVINFO_DATA& element, const In
     if (port == win::INVALID_HANDLE_VALUE) return Lookup::Next;
     bool read = readInquiryData(port, candidate);
     logger->logDebug("SCSI", kAdapterLogId,
-                     "to compare getQueryHostAdapterInformation compare IOCTL_SCSI_GET_INQUIRY_DATA length:%d status:%d %s",
+                     "to compare getQueryHostAdapterInformation compare "
+                     "IOCTL_SCSI_GET_INQUIRY_DATA length:%d status:%d %s",
                      static_cast<int>(candidate.length), read ? 1 : 0, path.c_str());
     if (!read) return Lookup::Next;
     return samePort(own, candidate, bus) ? Lookup::Match : Lookup::Next;
@@ -143,10 +155,12 @@ Lookup compareElement(win::HDEVINFO set, win::SP_DEVINFO_DATA& element, const In
 
 std::uint32_t ScsiTarget::queryHostAdapterInformation() {
     logger->logDebug("SCSI", kAdapterLogId, "ScsiTarget::getQueryHostAdapterInformation()");
-    DeviceInfoList list(win::SetupDiGetClassDevsA(&testHost, nullptr, nullptr, win::DIGCF_PRESENT | win::DIGCF_DEVICEINTERFACE));
+    DeviceInfoList list(win::SetupDiGetClassDevsA(&testHost, nullptr, nullptr,
+                                                  win::DIGCF_PRESENT | win::DIGCF_DEVICEINTERFACE));
     if (!list.valid()) {
         win::DWORD error = win::GetLastError();
-        logger->logError("SCSI", kAdapterLogId, "ScsiTarget::could not derterminate Host Adapter Information %s %s",
+        logger->logError("SCSI", kAdapterLogId,
+                         "ScsiTarget::could not derterminate Host Adapter Information %s %s",
                          std::to_string(error).c_str(), zek::systemMessageText(error).c_str());
         return RC_CMD_ERROR;
     }
@@ -162,23 +176,29 @@ std::uint32_t ScsiTarget::queryHostAdapterInformation() {
         return RC_CMD_ERROR;
     }
     if (!readInquiryData(port, own)) {
-        logFailure("ScsiTarget::getQueryHostAdapterInformation IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=%d (%s)");
+        logFailure(
+            "ScsiTarget::getQueryHostAdapterInformation IOCTL_SCSI_GET_INQUIRY_DATA failed, "
+            "errno=%d (%s)");
         return RC_CMD_ERROR;
     }
     logger->logDebug("SCSI", kAdapterLogId,
-                     "ScsiTarget::getQueryHostAdapterInformation compare IOCTL_SCSI_GET_INQUIRY_DATA length:%d sizeof(SCSI_ADAPTER_BUS_INFO) %d",
-                     static_cast<int>(own.length), static_cast<int>(sizeof(win::SCSI_ADAPTER_BUS_INFO)));
+                     "ScsiTarget::getQueryHostAdapterInformation compare "
+                     "IOCTL_SCSI_GET_INQUIRY_DATA length:%d sizeof(SCSI_ADAPTER_BUS_INFO) %d",
+                     static_cast<int>(own.length),
+                     static_cast<int>(sizeof(win::SCSI_ADAPTER_BUS_INFO)));
 
     win::SP_DEVINFO_DATA element{};
     element.cbSize = sizeof element;
     std::string path;
     Lookup found = Lookup::Next;
-    for (win::DWORD index = 0; found == Lookup::Next && win::SetupDiEnumDeviceInfo(list.get(), index, &element); ++index)
+    for (win::DWORD index = 0;
+         found == Lookup::Next && win::SetupDiEnumDeviceInfo(list.get(), index, &element); ++index)
         found = compareElement(list.get(), element, own, candidate, busNumber_, path);
     if (found == Lookup::NoMemory) return RC_CMD_NO_MEMORY;
     if (found != Lookup::Match) return RC_CMD_OK;
 
-    logger->logDebug("SCSI", kAdapterLogId, "Host Apdater Proprties available for ====>>%s<<==== detected [%s][%s][%s] \n",
+    logger->logDebug("SCSI", kAdapterLogId,
+                     "Host Apdater Proprties available for ====>>%s<<==== detected [%s][%s][%s] \n",
                      path.c_str(), modelName_.c_str(), serialNumber_.c_str(), driverName_.c_str());
     storeHostAdapterProperties(list.get(), element);
     return RC_CMD_OK;
@@ -205,11 +225,13 @@ void ScsiTarget::storeHostAdapterProperties(void* deviceInfoSet, win::SP_DEVINFO
     };
     std::string text;
     for (const auto& entry : registryProperties) {
-        if (getDeviceRegistryProperty(deviceInfoSet, &element, entry.property, text) != RC_CMD_OK) continue;
+        if (getDeviceRegistryProperty(deviceInfoSet, &element, entry.property, text) != RC_CMD_OK)
+            continue;
         text += entry.suffix;
         setProperty(entry.key, text.data());
     }
     for (const auto& entry : driverValues)
-        if (getDeviceDriverRegistryProperty(deviceInfoSet, &element, entry.valueName, text) == RC_CMD_OK)
+        if (getDeviceDriverRegistryProperty(deviceInfoSet, &element, entry.valueName, text) ==
+            RC_CMD_OK)
             setProperty(entry.key, text.data());
 }

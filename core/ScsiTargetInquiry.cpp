@@ -19,7 +19,8 @@ constexpr unsigned char kSasProtocol = 6;
 std::string textField(const ScsiCommand& cmd, std::uint32_t offset, std::uint32_t width) {
     std::string text;
     const unsigned char* data = cmd.getIoData();
-    for (std::uint32_t i = offset; i < offset + width && i < cmd.getIoDataLength() && data[i] != 0; ++i)
+    for (std::uint32_t i = offset; i < offset + width && i < cmd.getIoDataLength() && data[i] != 0;
+         ++i)
         text.push_back(static_cast<char>(data[i]));
     return text;
 }
@@ -29,7 +30,8 @@ unsigned char dataByte(const ScsiCommand& cmd, std::uint32_t index) {
 }
 
 void dump(unsigned short id, const std::string& title, const ScsiCommand& cmd) {
-    logger->logBinary("SCSI", id, title, reinterpret_cast<const char*>(cmd.getIoData()), cmd.getIoDataLength());
+    logger->logBinary("SCSI", id, title, reinterpret_cast<const char*>(cmd.getIoData()),
+                      cmd.getIoDataLength());
 }
 
 bool modelHintsSas(const std::string& model) {
@@ -43,7 +45,8 @@ namespace zek {
 // The serial number of a VPD page 80h answer: the declared page length, bounded by the buffer.
 std::string serialNumberFromPage(const ScsiCommand& page) {
     std::uint32_t length = page.getIoDataLength() >= 4 ? getBe16(page.getIoData() + 2) : 0;
-    if (length + 4 >= page.getIoDataLength()) length = page.getIoDataLength() >= 4 ? page.getIoDataLength() - 4 : 0;
+    if (length + 4 >= page.getIoDataLength())
+        length = page.getIoDataLength() >= 4 ? page.getIoDataLength() - 4 : 0;
     return textField(page, 4, length);
 }
 
@@ -56,16 +59,20 @@ std::string interfaceFromDeviceIdentification(const ScsiCommand& page, bool sasH
         std::uint32_t second = 8u + dataByte(page, 7);
         if (second < page.getIoDataLength()) {
             unsigned char first = dataByte(page, second);
-            logger->logDebug("SCSI", 0, "Port Identification descriptor is available. length is 0x%02X value 0x%02X",
-                             remaining, first);
+            logger->logDebug(
+                "SCSI", 0,
+                "Port Identification descriptor is available. length is 0x%02X value 0x%02X",
+                remaining, first);
             if ((first >> 4) == kSasProtocol) {
-                logger->logDebug("SCSI", 0, "Interface SAS Typ detected by Inquiry Page 0x83 Byte %d",
+                logger->logDebug("SCSI", 0,
+                                 "Interface SAS Typ detected by Inquiry Page 0x83 Byte %d",
                                  static_cast<int>(second));
                 return "SAS";
             }
         }
         if (dataByte(page, 3) == 0x52) {
-            logger->logDebug("SCSI", 0, "Interface SAS Typ detected by Inquiry Page 0x83 Byte 3 page length");
+            logger->logDebug("SCSI", 0,
+                             "Interface SAS Typ detected by Inquiry Page 0x83 Byte 3 page length");
             return "SAS";
         }
     }
@@ -76,15 +83,16 @@ std::string interfaceFromDeviceIdentification(const ScsiCommand& page, bool sasH
 
 ReturnCode ScsiTarget::retrieveInitialInquiryData() {
     if (inquiryDataValid_) {
-        logger->logDebug("SCSI", kInquiryLogId, "retrieveInitialInquiryData() Inquiry Data are already set");
+        logger->logDebug("SCSI", kInquiryLogId,
+                         "retrieveInitialInquiryData() Inquiry Data are already set");
         logger->logDebug("SCSI", kInquiryLogId, "retrieveInitialInquiryData() returned CMD_OK!");
         return RC_CMD_OK;
     }
     logger->logDebug("SCSI", kInquiryLogId, "retrieveInitialInquiryData() Inquiry");
     ScsiCmdInquiry standard(0, false, 36);
     if (scsiExecCDB(standard) != RC_CMD_OK && scsiExecCDB(standard) != RC_CMD_OK) {
-        logger->logDebug("SCSI", kInquiryLogId, "ScsiTarget::open Inquiry cmd failed: (%d-%d-%d)", hostAdapterId_,
-                         static_cast<int>(targetId_), static_cast<int>(lun_));
+        logger->logDebug("SCSI", kInquiryLogId, "ScsiTarget::open Inquiry cmd failed: (%d-%d-%d)",
+                         hostAdapterId_, static_cast<int>(targetId_), static_cast<int>(lun_));
         closeDevice();
         return RC_CMD_ERROR;
     }
@@ -118,8 +126,8 @@ ReturnCode ScsiTarget::retrieveInitialInquiryData() {
             interfaceType_ = detectSerialInterface(standard);
     }
 
-    logger->logDebug("SCSI", kInquiryLogId, "ScsiTarget::open Inquiry cmd OK [%s-%s]", vendorName_.c_str(),
-                     modelName_.c_str());
+    logger->logDebug("SCSI", kInquiryLogId, "ScsiTarget::open Inquiry cmd OK [%s-%s]",
+                     vendorName_.c_str(), modelName_.c_str());
     inquiryDataValid_ = true;
     queryHostAdapterInformation();
     logger->logDebug("SCSI", kInquiryLogId, "retrieveInitialInquiryData() returned CMD_OK!");
@@ -131,7 +139,8 @@ std::string ScsiTarget::detectSerialInterface(ScsiCmdInquiry& standard) {
     if (modelHintsSas(modelName_)) {
         logger->logDebug("SCSI", 0, "Check Interface Typ by Inquiry Page 0");
         standard.setTransferLength(96);
-        if (scsiExecCDB(standard) == RC_CMD_OK && dataByte(standard, 2) == 6 && (dataByte(standard, 38) >> 4) == 6) {
+        if (scsiExecCDB(standard) == RC_CMD_OK && dataByte(standard, 2) == 6 &&
+            (dataByte(standard, 38) >> 4) == 6) {
             logger->logDebug("SCSI", 0, "Interface Typ SAS detected by Inquiry Page 0");
             sasHint = true;
         }

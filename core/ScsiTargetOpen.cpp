@@ -32,20 +32,22 @@ struct ScsiAddress {
     unsigned char lun;
 
     bool operator==(const win::SCSI_ADDRESS& other) const {
-        return other.PortNumber == host && other.PathId == bus && other.TargetId == target && other.Lun == lun;
+        return other.PortNumber == host && other.PathId == bus && other.TargetId == target &&
+               other.Lun == lun;
     }
 };
 
 bool queryScsiAddress(win::HANDLE handle, win::SCSI_ADDRESS& address) {
     address = win::SCSI_ADDRESS{};
     win::DWORD returned = 0;
-    return win::DeviceIoControl(handle, win::IOCTL_SCSI_GET_ADDRESS, nullptr, 0, &address, sizeof address, &returned,
-                                nullptr) != 0;
+    return win::DeviceIoControl(handle, win::IOCTL_SCSI_GET_ADDRESS, nullptr, 0, &address,
+                                sizeof address, &returned, nullptr) != 0;
 }
 
 // A zeroed byte array that reports a failed allocation instead of throwing.
 struct ZeroedBuffer {
-    explicit ZeroedBuffer(std::uint32_t bytes) : data(new (std::nothrow) std::uint8_t[bytes]()), size(bytes) {}
+    explicit ZeroedBuffer(std::uint32_t bytes)
+        : data(new (std::nothrow) std::uint8_t[bytes]()), size(bytes) {}
     std::unique_ptr<std::uint8_t[]> data;
     std::uint32_t size;
 };
@@ -78,13 +80,13 @@ bool isClassDosName(const char* name) {
 
 // One open by address with its running record of the steps taken.
 class AddressOpen {
-public:
+  public:
     AddressOpen(ScsiTarget& target, ScsiAddress address, const char* name)
         : target_(target), address_(address), name_(name) {}
 
     ReturnCode run(bool genericTapeBranch);
 
-private:
+  private:
     void detail(const std::string& line) { detail_ += line + "\n"; }
     ReturnCode associationFailed(bool genericTapeBranch);
     ReturnCode keepHandle(win::HANDLE handle);
@@ -104,11 +106,14 @@ private:
 };
 
 ReturnCode AddressOpen::run(bool genericTapeBranch) {
-    logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice Host (%d) Bus (%d) Target (%d) Lun (%d)",
+    logger->logDebug("SCSI", kOpenLogId,
+                     "ScsiTarget::openDevice Host (%d) Bus (%d) Target (%d) Lun (%d)",
                      address_.host, address_.bus, address_.target, address_.lun);
-    detail("ScsiTarget::openDevice Host:" + std::to_string(address_.host) + " Bus :" + std::to_string(address_.bus) +
-           " Target:" + std::to_string(address_.target) + " Lun:" + std::to_string(address_.lun));
-    const char* branch = genericTapeBranch ? "Generic TapeDriver will be used" : "Generic Port Driver will be used";
+    detail("ScsiTarget::openDevice Host:" + std::to_string(address_.host) +
+           " Bus :" + std::to_string(address_.bus) + " Target:" + std::to_string(address_.target) +
+           " Lun:" + std::to_string(address_.lun));
+    const char* branch =
+        genericTapeBranch ? "Generic TapeDriver will be used" : "Generic Port Driver will be used";
     logger->logDebug("SCSI", 0, "%s", branch);
     detail(branch);
     if (name_ != nullptr) {
@@ -121,14 +126,20 @@ ReturnCode AddressOpen::run(bool genericTapeBranch) {
 ReturnCode AddressOpen::associationFailed(bool genericTapeBranch) {
     if (name_ != nullptr)
         logger->logError("SCSI", kOpenLogId,
-                         "ScsiTarget::Drive association failed Host (%d) Bus (%d) Target (%d) Lun (%d) [%s] generic:%d",
-                         address_.host, address_.bus, address_.target, address_.lun, name_, genericTapeBranch ? 1 : 0);
+                         "ScsiTarget::Drive association failed Host (%d) Bus (%d) Target (%d) Lun "
+                         "(%d) [%s] generic:%d",
+                         address_.host, address_.bus, address_.target, address_.lun, name_,
+                         genericTapeBranch ? 1 : 0);
     else
         logger->logError("SCSI", kOpenLogId,
-                         "ScsiTarget::Drive association failed Host (%d) Bus (%d) Target (%d) Lun (%d) generic:%d",
-                         address_.host, address_.bus, address_.target, address_.lun, genericTapeBranch ? 1 : 0);
-    logger->logError("SCSI", kOpenLogId, "ScsiTarget::Drive association failed detailed information: \n========>%s<========",
-                     detail_.c_str());
+                         "ScsiTarget::Drive association failed Host (%d) Bus (%d) Target (%d) Lun "
+                         "(%d) generic:%d",
+                         address_.host, address_.bus, address_.target, address_.lun,
+                         genericTapeBranch ? 1 : 0);
+    logger->logError(
+        "SCSI", kOpenLogId,
+        "ScsiTarget::Drive association failed detailed information: \n========>%s<========",
+        detail_.c_str());
     return RC_CMD_ERROR;
 }
 
@@ -139,33 +150,40 @@ ReturnCode AddressOpen::keepHandle(win::HANDLE handle) {
     return target_.GetMaximumTransferLength() == 0 ? RC_CMD_ERROR : RC_CMD_OK;
 }
 
-ReturnCode AddressOpen::readInquiryData(win::HANDLE port, ZeroedBuffer& answer, win::DWORD& returned) {
-    for (std::uint32_t size = kInquiryBufferStep; size <= kInquiryBufferLargest; size += kInquiryBufferStep) {
+ReturnCode AddressOpen::readInquiryData(win::HANDLE port, ZeroedBuffer& answer,
+                                        win::DWORD& returned) {
+    for (std::uint32_t size = kInquiryBufferStep; size <= kInquiryBufferLargest;
+         size += kInquiryBufferStep) {
         answer = ZeroedBuffer(size);
         if (!answer.data) return RC_CMD_NO_MEMORY;
         returned = 0;
-        if (win::DeviceIoControl(port, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, answer.data.get(), size,
-                                 &returned, nullptr)) {
+        if (win::DeviceIoControl(port, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0,
+                                 answer.data.get(), size, &returned, nullptr)) {
             if (returned > size) returned = size;
-            logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize %d",
-                             static_cast<int>(size));
-            detail("ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize: " + std::to_string(size));
+            logger->logDebug(
+                "SCSI", kOpenLogId,
+                "ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize %d",
+                static_cast<int>(size));
+            detail("ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize: " +
+                   std::to_string(size));
             return RC_CMD_OK;
         }
     }
     win::DWORD error = win::GetLastError();
-    logger->logDebug("SCSI", kOpenLogId,
-                     "ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=%d (%s) buffersize:%d",
-                     static_cast<int>(error), zek::systemMessageText(error).c_str(),
-                     static_cast<int>(kInquiryBufferLargest + kInquiryBufferStep));
+    logger->logDebug(
+        "SCSI", kOpenLogId,
+        "ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=%d (%s) buffersize:%d",
+        static_cast<int>(error), zek::systemMessageText(error).c_str(),
+        static_cast<int>(kInquiryBufferLargest + kInquiryBufferStep));
     return RC_CMD_ERROR;
 }
 
 ReturnCode AddressOpen::openThroughPort() {
-    logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice standard windows driver: Name - %s WinDrvVer - %s",
+    logger->logDebug("SCSI", kOpenLogId,
+                     "ScsiTarget::openDevice standard windows driver: Name - %s WinDrvVer - %s",
                      target_.getDriverName(), target_.getTapeDrvVersion());
-    detail(std::string("ScsiTarget::openDevice standard windows driver: ") + target_.getDriverName() +
-           " WinDrvVer:" + target_.getTapeDrvVersion());
+    detail(std::string("ScsiTarget::openDevice standard windows driver: ") +
+           target_.getDriverName() + " WinDrvVer:" + target_.getTapeDrvVersion());
     std::string port = portName(address_.host);
     win::HANDLE handle = zek::openDeviceReadWrite(port.c_str());
     target_.setDriverName(port.c_str());
@@ -181,7 +199,8 @@ ReturnCode AddressOpen::openThroughPort() {
     }
     zek::AdapterBusInfo info(answer.data.get(), returned);
     if (address_.bus >= info.numberOfBuses()) {
-        logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice number of buses invalid %d<-> %d",
+        logger->logDebug("SCSI", kOpenLogId,
+                         "ScsiTarget::openDevice number of buses invalid %d<-> %d",
                          static_cast<int>(info.numberOfBuses()), address_.bus);
         win::CloseHandle(handle);
         return RC_CMD_ERROR;
@@ -189,14 +208,18 @@ ReturnCode AddressOpen::openThroughPort() {
     const zek::InquiryRecord* unit = nullptr;
     std::vector<zek::InquiryRecord> chain = info.records(address_.bus);
     for (const zek::InquiryRecord& record : chain) {
-        logger->logDebug("SCSI", kOpenLogId, "Compare %d-%d-%d", record.pathId, record.targetId, record.lun);
-        if (record.pathId == address_.bus && record.targetId == address_.target && record.lun == address_.lun) {
+        logger->logDebug("SCSI", kOpenLogId, "Compare %d-%d-%d", record.pathId, record.targetId,
+                         record.lun);
+        if (record.pathId == address_.bus && record.targetId == address_.target &&
+            record.lun == address_.lun) {
             unit = &record;
             break;
         }
     }
     if (unit == nullptr || unit->peripheralByte() == 0xFF) {
-        logger->logError("SCSI", kOpenLogId, "ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA Device not part of list");
+        logger->logError(
+            "SCSI", kOpenLogId,
+            "ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA Device not part of list");
         win::CloseHandle(handle);
         return RC_CMD_ERROR;
     }
@@ -210,18 +233,22 @@ ReturnCode AddressOpen::openThroughPort() {
 bool AddressOpen::tryCandidate(const std::string& path, bool fromDosList) {
     win::HANDLE handle = zek::openDeviceReadWrite(path.c_str());
     if (handle == win::INVALID_HANDLE_VALUE) return false;
-    logger->logDebug("SCSI", kOpenLogId, fromDosList ? "Class Driver opened %s" : " Class Driver opened %s",
+    logger->logDebug("SCSI", kOpenLogId,
+                     fromDosList ? "Class Driver opened %s" : " Class Driver opened %s",
                      path.c_str());
     win::SCSI_ADDRESS answer;
     if (!queryScsiAddress(handle, answer)) {
         if (fromDosList) {
-            logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice IOCTL_SCSI_GET_ADDRESS for %s failed",
+            logger->logDebug("SCSI", kOpenLogId,
+                             "ScsiTarget::openDevice IOCTL_SCSI_GET_ADDRESS for %s failed",
                              path.c_str());
             detail("ScsiTarget::openDevice IOCTL_SCSI_GET_ADDRESS for " + path + " failed!");
         } else {
             win::DWORD error = win::GetLastError();
-            logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::IOCTL_SCSI_GET_ADDRESS for %s failed, errno=%d (%s)",
-                             path.c_str(), static_cast<int>(error), zek::systemMessageText(error).c_str());
+            logger->logDebug("SCSI", kOpenLogId,
+                             "ScsiTarget::IOCTL_SCSI_GET_ADDRESS for %s failed, errno=%d (%s)",
+                             path.c_str(), static_cast<int>(error),
+                             zek::systemMessageText(error).c_str());
         }
         win::CloseHandle(handle);
         return false;
@@ -232,9 +259,10 @@ bool AddressOpen::tryCandidate(const std::string& path, bool fromDosList) {
         match_ = handle;
         return true;
     }
-    logger->logDebug("SCSI", kOpenLogId,
-                     "ScsiTarget::openDevice Compare Scsi Address failed: Host:%d Bus:%d Target:%d Lun:%d %s",
-                     answer.PortNumber, answer.PathId, answer.TargetId, answer.Lun, path.c_str());
+    logger->logDebug(
+        "SCSI", kOpenLogId,
+        "ScsiTarget::openDevice Compare Scsi Address failed: Host:%d Bus:%d Target:%d Lun:%d %s",
+        answer.PortNumber, answer.PathId, answer.TargetId, answer.Lun, path.c_str());
     win::CloseHandle(handle);
     return false;
 }
@@ -243,7 +271,9 @@ ReturnCode AddressOpen::openClaimed(unsigned char peripheralType) {
     for (int n = 0; n < kClassDeviceCandidates; ++n) {
         std::string path = classDevicePath(peripheralType, n);
         if (path.empty()) {
-            logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::open try to open unsupporteddevice typ:%d", peripheralType);
+            logger->logDebug("SCSI", kOpenLogId,
+                             "ScsiTarget::open try to open unsupporteddevice typ:%d",
+                             peripheralType);
             path = portName(address_.host);
         }
         if (tryCandidate(path, false)) return keepHandle(match_);
@@ -273,7 +303,8 @@ ReturnCode AddressOpen::openThroughDosDevices() {
         at += length + 1;
         if (!isClassDosName(name.c_str())) continue;
         std::string path = "\\\\.\\" + name;
-        logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice QueryDosDevice Checking %s", path.c_str());
+        logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice QueryDosDevice Checking %s",
+                         path.c_str());
         if (tryCandidate(path, true)) return keepHandle(match_);
     }
     return associationFailed(false);
@@ -288,12 +319,14 @@ bool AddressOpen::servedByPort(const win::SCSI_ADDRESS& address, std::string& po
     ZeroedBuffer answer(kInquiryBufferLargest);
     win::DWORD returned = 0;
     bool listed = false;
-    if (answer.data && win::DeviceIoControl(handle, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, answer.data.get(),
-                                            answer.size, &returned, nullptr)) {
-        zek::AdapterBusInfo info(answer.data.get(), returned < answer.size ? returned : answer.size);
+    if (answer.data && win::DeviceIoControl(handle, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0,
+                                            answer.data.get(), answer.size, &returned, nullptr)) {
+        zek::AdapterBusInfo info(answer.data.get(),
+                                 returned < answer.size ? returned : answer.size);
         for (const zek::InquiryRecord& record : info.records(address.PathId))
-            listed = listed || (record.pathId == address.PathId && record.targetId == address.TargetId &&
-                                record.lun == address.Lun && record.peripheralByte() != 0xFF);
+            listed =
+                listed || (record.pathId == address.PathId && record.targetId == address.TargetId &&
+                           record.lun == address.Lun && record.peripheralByte() != 0xFF);
     }
     win::CloseHandle(handle);
     return listed;
@@ -304,7 +337,8 @@ ReturnCode AddressOpen::openGenericTapeDevice() {
     win::HANDLE handle = zek::openDeviceReadWrite(name_);
     if (handle == win::INVALID_HANDLE_VALUE) {
         win::DWORD error = win::GetLastError();
-        detail(std::string("ScsiTarget::openDevice open of ") + name_ + " failed, errno=" + std::to_string(error));
+        detail(std::string("ScsiTarget::openDevice open of ") + name_ +
+               " failed, errno=" + std::to_string(error));
         return associationFailed(true);
     }
     detail(std::string("Open passes :") + name_);
@@ -312,7 +346,8 @@ ReturnCode AddressOpen::openGenericTapeDevice() {
     bool addressed = queryScsiAddress(handle, address);
     std::string port;
     if (addressed && servedByPort(address, port)) {
-        logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice %s is opened through %s", name_, port.c_str());
+        logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice %s is opened through %s",
+                         name_, port.c_str());
         win::CloseHandle(handle);
         return RC_CMD_ERROR;
     }
@@ -327,15 +362,17 @@ ReturnCode AddressOpen::openGenericTapeDevice() {
     return RC_CMD_OK;
 }
 
-bool allUnset(unsigned char host, unsigned long long target, unsigned char bus, unsigned long long lun) {
+bool allUnset(unsigned char host, unsigned long long target, unsigned char bus,
+              unsigned long long lun) {
     return host == ScsiTarget::kUnsetHostAdapter && target == ScsiTarget::kUnsetTargetOrLun &&
            bus == ScsiTarget::kUnsetBus && lun == ScsiTarget::kUnsetTargetOrLun;
 }
 
-std::string addressText(unsigned char host, unsigned long long target, unsigned char bus, unsigned long long lun,
-                        const char* name) {
+std::string addressText(unsigned char host, unsigned long long target, unsigned char bus,
+                        unsigned long long lun, const char* name) {
     std::string text = "H" + std::to_string(host) + "-B" + std::to_string(bus) + "-T" +
-                       std::to_string(static_cast<std::uint32_t>(target)) + "-L" + std::to_string(lun);
+                       std::to_string(static_cast<std::uint32_t>(target)) + "-L" +
+                       std::to_string(lun);
     if (name != nullptr) text += std::string(" ") + name;
     return text;
 }
@@ -353,13 +390,16 @@ ReturnCode ScsiTarget::openDevice(unsigned char host, unsigned long long target,
         logger->logInfo("SCSI", 0, "Set timeout for model: %s", getModelName());
         setTimeoutValuesForModel();
     }
-    logger->logInfo("SCSI", 0, "After ScsiTarget::openDevice %s rc:%d", address.c_str(), static_cast<int>(rc));
+    logger->logInfo("SCSI", 0, "After ScsiTarget::openDevice %s rc:%d", address.c_str(),
+                    static_cast<int>(rc));
     return rc;
 }
 
-ReturnCode ScsiTarget::openDeviceNoInq(unsigned char host, unsigned long long target, unsigned char bus,
-                                       unsigned long long lun, const char* name, unsigned int) {
-    ScsiAddress address{host, bus, static_cast<unsigned char>(target), static_cast<unsigned char>(lun)};
+ReturnCode ScsiTarget::openDeviceNoInq(unsigned char host, unsigned long long target,
+                                       unsigned char bus, unsigned long long lun, const char* name,
+                                       unsigned int) {
+    ScsiAddress address{host, bus, static_cast<unsigned char>(target),
+                        static_cast<unsigned char>(lun)};
     bool genericTapeBranch = (allUnset(host, target, bus, lun) && name != nullptr) ||
                              (target != kUnsetTargetOrLun && host == kGenericTapeHost);
     hostAdapterId_ = host;
@@ -372,8 +412,8 @@ ReturnCode ScsiTarget::openDeviceNoInq(unsigned char host, unsigned long long ta
 }
 
 ReturnCode ScsiTarget::openDevice() {
-    if (hostAdapterId_ == kUnsetHostAdapter || targetId_ == kUnsetTargetOrLun || lun_ == kUnsetTargetOrLun ||
-        busNumber_ == kUnsetBus)
+    if (hostAdapterId_ == kUnsetHostAdapter || targetId_ == kUnsetTargetOrLun ||
+        lun_ == kUnsetTargetOrLun || busNumber_ == kUnsetBus)
         return RC_CMD_NO_DEVICE_ADDRESS;
     if (isOpened()) return RC_CMD_OK;
     std::string name = driverName_;
@@ -388,17 +428,19 @@ int getDosDevices(char** buffer) {
     std::int64_t size = kInitialSize;
     win::DWORD count = 0;
     for (int attempt = 0; attempt < kAttempts && count == 0; ++attempt) {
-        delete[] *buffer;
+        delete[] * buffer;
         *buffer = new (std::nothrow) char[size]();
         if (*buffer == nullptr) {
-            logger->logDebug("SCSI", kOpenLogId, "getDosDevices Memory allocation failed %d", static_cast<int>(size));
+            logger->logDebug("SCSI", kOpenLogId, "getDosDevices Memory allocation failed %d",
+                             static_cast<int>(size));
             return 0;
         }
         count = win::QueryDosDeviceA(nullptr, *buffer, static_cast<win::DWORD>(size));
         if (count != 0) break;
         win::DWORD error = win::GetLastError();
-        logger->logDebug("SCSI", kOpenLogId, "QueryDosDevice failed size:%d, errno=%d (%s)", static_cast<int>(size),
-                         static_cast<int>(error), zek::systemMessageText(error).c_str());
+        logger->logDebug("SCSI", kOpenLogId, "QueryDosDevice failed size:%d, errno=%d (%s)",
+                         static_cast<int>(size), static_cast<int>(error),
+                         zek::systemMessageText(error).c_str());
         size += error == win::ERROR_INSUFFICIENT_BUFFER ? kSizeStep : -kSizeStep;
         if (size <= 0) break;
     }

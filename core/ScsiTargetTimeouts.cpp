@@ -23,14 +23,15 @@ struct ColumnSelector {
     bool logged;
 };
 
+// clang-format off
 // Enterprise family: Common, R52, R53, 83W, 86W.
 constexpr TimeoutRow<5> kEnterpriseTimeouts[] = {
-    {0x00, {30}},      {0x03, {30}},      {0x05, {30}},     {0x12, {30}},      {0x14, {60}},      {0x15, {900}},
-    {0x16, {900}},     {0x17, {30}},      {0x1A, {30}},     {0x1C, {30}},      {0x1D, {2100}},    {0x1E, {30}},
-    {0x34, {30}},      {0x3B, {540}},     {0x3C, {480}},    {0x40, {30}},      {0x44, {30}},      {0x4C, {30}},
-    {0x4D, {30}},      {0x55, {900}},     {0x56, {900}},    {0x57, {30}},      {0x5A, {30}},      {0x5E, {30}},
-    {0x5F, {900}},     {0x82, {30}},      {0x8C, {60}},     {0x8D, {60}},      {0xA0, {30}},      {0xA2, {300}},
-    {0xA3, {30}},      {0xA4, {30}},      {0xB5, {300}},    {0xC0, {30}},      {0xD1, {30}},      {0xD2, {30}},
+    {0x00, {30}}, {0x03, {30}}, {0x05, {30}}, {0x12, {30}}, {0x14, {60}}, {0x15, {900}},
+    {0x16, {900}}, {0x17, {30}}, {0x1A, {30}}, {0x1C, {30}}, {0x1D, {2100}}, {0x1E, {30}},
+    {0x34, {30}}, {0x3B, {540}}, {0x3C, {480}}, {0x40, {30}}, {0x44, {30}}, {0x4C, {30}},
+    {0x4D, {30}}, {0x55, {900}}, {0x56, {900}}, {0x57, {30}}, {0x5A, {30}}, {0x5E, {30}},
+    {0x5F, {900}}, {0x82, {30}}, {0x8C, {60}}, {0x8D, {60}}, {0xA0, {30}}, {0xA2, {300}},
+    {0xA3, {30}}, {0xA4, {30}}, {0xB5, {300}}, {0xC0, {30}}, {0xD1, {30}}, {0xD2, {30}},
     {0x01, {0, 550, 560, 560, 600}},
     {0x04, {0, 3000, 3100, 3100, 3060}},
     {0x08, {0, 2100, 2400, 2400, 2340}},
@@ -111,11 +112,15 @@ constexpr ColumnSelector kLtoGenerations[] = {
     {{"KX7", "Gen 7"}, 7, true},   {{"KX8", "Gen 8"}, 8, true},
 };
 
+// clang-format on
+
 constexpr const char* kLtoFamilyTexts[] = {"FQ", "KX", "Ultrium", "ULT"};
 constexpr std::size_t kCommonColumn = 0;
 constexpr unsigned char kSequentialAccess = 0x01;
 
-bool contains(const char* model, const char* text) { return text != nullptr && std::strstr(model, text) != nullptr; }
+bool contains(const char* model, const char* text) {
+    return text != nullptr && std::strstr(model, text) != nullptr;
+}
 
 template <std::size_t Columns, std::size_t Rows>
 void writeColumn(ScsiTarget& target, const TimeoutRow<Columns> (&rows)[Rows], std::size_t column) {

@@ -73,23 +73,28 @@ constexpr DWORD SPDRP_LOCATION_INFORMATION = 0x0000000Du;
 constexpr DWORD ERROR_INVALID_DATA = 13;
 constexpr DWORD ERROR_INVALID_USER_BUFFER = 1784;
 
-HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, const char* enumerator, void* parentWindow, DWORD flags);
-BOOL SetupDiEnumDeviceInfo(HDEVINFO deviceInfoSet, DWORD memberIndex, SP_DEVINFO_DATA* deviceInfoData);
+HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, const char* enumerator, void* parentWindow,
+                              DWORD flags);
+BOOL SetupDiEnumDeviceInfo(HDEVINFO deviceInfoSet, DWORD memberIndex,
+                           SP_DEVINFO_DATA* deviceInfoData);
 BOOL SetupDiEnumDeviceInterfaces(HDEVINFO deviceInfoSet, SP_DEVINFO_DATA* deviceInfoData,
                                  const GUID* interfaceClassGuid, DWORD memberIndex,
                                  SP_DEVICE_INTERFACE_DATA* deviceInterfaceData);
-BOOL SetupDiGetDeviceInterfaceDetailA(HDEVINFO deviceInfoSet, SP_DEVICE_INTERFACE_DATA* deviceInterfaceData,
+BOOL SetupDiGetDeviceInterfaceDetailA(HDEVINFO deviceInfoSet,
+                                      SP_DEVICE_INTERFACE_DATA* deviceInterfaceData,
                                       SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD detailSize,
                                       DWORD* requiredSize, SP_DEVINFO_DATA* deviceInfoData);
-BOOL SetupDiGetDeviceRegistryPropertyA(HDEVINFO deviceInfoSet, SP_DEVINFO_DATA* deviceInfoData, DWORD property,
-                                       DWORD* propertyRegDataType, BYTE* propertyBuffer, DWORD propertyBufferSize,
+BOOL SetupDiGetDeviceRegistryPropertyA(HDEVINFO deviceInfoSet, SP_DEVINFO_DATA* deviceInfoData,
+                                       DWORD property, DWORD* propertyRegDataType,
+                                       BYTE* propertyBuffer, DWORD propertyBufferSize,
                                        DWORD* requiredSize);
 // INVALID_HANDLE_VALUE on failure.
-HKEY SetupDiOpenDevRegKey(HDEVINFO deviceInfoSet, SP_DEVINFO_DATA* deviceInfoData, DWORD scope, DWORD hwProfile,
-                          DWORD keyType, DWORD samDesired);
+HKEY SetupDiOpenDevRegKey(HDEVINFO deviceInfoSet, SP_DEVINFO_DATA* deviceInfoData, DWORD scope,
+                          DWORD hwProfile, DWORD keyType, DWORD samDesired);
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO deviceInfoSet);
 
-LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
+                      DWORD* dataSize);
 LONG RegCloseKey(HKEY key);
 
 }  // namespace win

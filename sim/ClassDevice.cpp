@@ -26,7 +26,7 @@ bool answerScsiAddress(IoctlCall& call, const ScsiAddress& address) {
 namespace {
 
 class PortClassHandle : public SimHandle {
-public:
+  public:
     explicit PortClassHandle(ScsiAddress address) : address_(address) {}
     bool deviceIoControl(IoctlCall& call) override {
         if (call.code == win::IOCTL_SCSI_GET_ADDRESS) return answerScsiAddress(call, address_);
@@ -35,7 +35,9 @@ public:
             return false;
         }
         ScsiPort* port = Machine::instance().port(address_.port);
-        UnitSlot* slot = port == nullptr ? nullptr : port->find(address_.pathId, address_.targetId, address_.lun);
+        UnitSlot* slot = port == nullptr
+                             ? nullptr
+                             : port->find(address_.pathId, address_.targetId, address_.lun);
         if (slot == nullptr || !slot->present) {
             call.error = win::ERROR_DEVICE_NOT_CONNECTED;
             return false;
@@ -43,13 +45,13 @@ public:
         return port->deviceIoControl(call, slot);
     }
 
-private:
+  private:
     ScsiAddress address_;
 };
 
 // Holds its unit on a port of its own that no port name reaches.
 class StandaloneClassHandle : public SimHandle {
-public:
+  public:
     StandaloneClassHandle(std::shared_ptr<ScsiUnit> unit, std::optional<ScsiAddress> address)
         : port_(-1), address_(address) {
         slot_ = &port_.addUnit(0, 0, 0, std::move(unit), true);
@@ -67,7 +69,7 @@ public:
         return port_.deviceIoControl(call, slot_);
     }
 
-private:
+  private:
     ScsiPort port_;
     UnitSlot* slot_;
     std::optional<ScsiAddress> address_;
@@ -106,18 +108,21 @@ std::string classDevicePath(std::uint8_t peripheralType, int number) {
 }
 
 void addClassDevice(const std::string& path, ScsiAddress address) {
-    Machine::instance().addDevice(path, [address](std::uint32_t&) { return std::make_unique<PortClassHandle>(address); });
+    Machine::instance().addDevice(
+        path, [address](std::uint32_t&) { return std::make_unique<PortClassHandle>(address); });
 }
 
 std::string claimUnit(int port, UnitSlot& slot, bool withDosName) {
     slot.claimed = true;
-    std::vector<std::uint8_t> inquiry = slot.unit ? slot.unit->inquiryData() : std::vector<std::uint8_t>{};
+    std::vector<std::uint8_t> inquiry =
+        slot.unit ? slot.unit->inquiryData() : std::vector<std::uint8_t>{};
     std::uint8_t type = inquiry.empty() ? 0xFF : inquiry[0];
     if (classNameOf(type) == nullptr) return "";
     int number = 0;
     while (Machine::instance().hasDevice(classDevicePath(type, number))) ++number;
     std::string path = classDevicePath(type, number);
-    addClassDevice(path, ScsiAddress{static_cast<std::uint8_t>(port), slot.pathId, slot.targetId, slot.lun});
+    addClassDevice(
+        path, ScsiAddress{static_cast<std::uint8_t>(port), slot.pathId, slot.targetId, slot.lun});
     if (withDosName) Machine::instance().dosDeviceNames().push_back(classDosName(type, number));
     return path;
 }

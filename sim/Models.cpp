@@ -6,8 +6,8 @@ namespace {
 
 constexpr std::uint8_t kParallelWideBus = 0x20;
 
-UnitIdentity identity(std::uint8_t type, std::string product, std::string revision, Transport transport,
-                      const std::string& serial) {
+UnitIdentity identity(std::uint8_t type, std::string product, std::string revision,
+                      Transport transport, const std::string& serial) {
     UnitIdentity id;
     id.peripheralType = type;
     id.vendor = "ZEK";
@@ -21,7 +21,8 @@ UnitIdentity identity(std::uint8_t type, std::string product, std::string revisi
 
 }  // namespace
 
-UnitIdentity ltoDrive(int generation, LtoForm form, Transport transport, const std::string& serial) {
+UnitIdentity ltoDrive(int generation, LtoForm form, Transport transport,
+                      const std::string& serial) {
     std::string g = std::to_string(generation);
     std::string product;
     switch (form) {
@@ -38,7 +39,8 @@ UnitIdentity ltoDrive(int generation, LtoForm form, Transport transport, const s
     return identity(0x01, product, "H" + g + "A0", transport, serial);
 }
 
-UnitIdentity enterpriseDrive(const std::string& generation, Transport transport, const std::string& serial) {
+UnitIdentity enterpriseDrive(const std::string& generation, Transport transport,
+                             const std::string& serial) {
     return identity(0x01, "6618" + generation, "4A30", transport, serial);
 }
 

@@ -12,11 +12,14 @@ namespace sim {
 // "Ultrium Gen N" form of other sellers.
 enum class LtoForm { FullHeight, HalfHeight, GenNaming };
 
-UnitIdentity ltoDrive(int generation, LtoForm form = LtoForm::FullHeight, Transport transport = Transport::Sas,
+UnitIdentity ltoDrive(int generation, LtoForm form = LtoForm::FullHeight,
+                      Transport transport = Transport::Sas,
                       const std::string& serial = "ZK00000001");
 // The enterprise drive; `generation` is "R52", "R53", "83W" or "86W".
-UnitIdentity enterpriseDrive(const std::string& generation, Transport transport = Transport::FibreChannel,
+UnitIdentity enterpriseDrive(const std::string& generation,
+                             Transport transport = Transport::FibreChannel,
                              const std::string& serial = "ZK00000E01");
-UnitIdentity mediumChanger(Transport transport = Transport::Sas, const std::string& serial = "ZK00000C01");
+UnitIdentity mediumChanger(Transport transport = Transport::Sas,
+                           const std::string& serial = "ZK00000C01");
 
 }  // namespace sim

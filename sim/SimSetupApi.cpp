@@ -10,18 +10,19 @@
 
 namespace {
 
-constexpr win::GUID kStoragePortClass = {0x2ACCFE60, 0xC130, 0x11D2, {0xB0, 0x82, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
+constexpr win::GUID kStoragePortClass = {
+    0x2ACCFE60, 0xC130, 0x11D2, {0xB0, 0x82, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
 
 // A device information set: the ports that were listed when it was made.
 class DeviceInfoSet : public sim::SimHandle {
-public:
+  public:
     explicit DeviceInfoSet(std::vector<int> ports) : ports(std::move(ports)) {}
     std::vector<int> ports;
 };
 
 // An open driver key of one port's adapter.
 class DriverKey : public sim::SimHandle {
-public:
+  public:
     explicit DriverKey(int port) : port(port) {}
     int port;
 };
@@ -36,11 +37,13 @@ sim::ScsiPort* elementPort(win::HDEVINFO set, const win::SP_DEVINFO_DATA* elemen
     DeviceInfoSet* info = objectOf<DeviceInfoSet>(set);
     if (info == nullptr || element == nullptr) return nullptr;
     for (int port : info->ports)
-        if (static_cast<win::DWORD>(port) == element->DevInst) return sim::Machine::instance().port(port);
+        if (static_cast<win::DWORD>(port) == element->DevInst)
+            return sim::Machine::instance().port(port);
     return nullptr;
 }
 
-const std::optional<std::string>* registryProperty(sim::HostAdapterData& data, win::DWORD property) {
+const std::optional<std::string>* registryProperty(sim::HostAdapterData& data,
+                                                   win::DWORD property) {
     switch (property) {
         case win::SPDRP_MFG:
             return &data.manufacturer;
@@ -76,13 +79,15 @@ HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, const char*, void*, DWORD f
     if (*classGuid == kStoragePortClass)
         for (const auto& entry : machine.ports())
             if (machine.port(entry.first)->hostAdapter().listed) ports.push_back(entry.first);
-    return machine.openHandle(std::make_unique<DeviceInfoSet>(std::move(ports)), "device information set");
+    return machine.openHandle(std::make_unique<DeviceInfoSet>(std::move(ports)),
+                              "device information set");
 }
 
 BOOL SetupDiEnumDeviceInfo(HDEVINFO set, DWORD index, SP_DEVINFO_DATA* element) {
     DeviceInfoSet* info = objectOf<DeviceInfoSet>(set);
     if (info == nullptr) return fail(ERROR_INVALID_HANDLE);
-    if (element == nullptr || element->cbSize != sizeof(SP_DEVINFO_DATA)) return fail(ERROR_INVALID_USER_BUFFER);
+    if (element == nullptr || element->cbSize != sizeof(SP_DEVINFO_DATA))
+        return fail(ERROR_INVALID_USER_BUFFER);
     if (index >= info->ports.size()) return fail(ERROR_NO_MORE_ITEMS);
     element->ClassGuid = GUID{};
     element->DevInst = static_cast<DWORD>(info->ports[index]);
@@ -92,9 +97,12 @@ BOOL SetupDiEnumDeviceInfo(HDEVINFO set, DWORD index, SP_DEVINFO_DATA* element) 
 BOOL SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA* element, const GUID* interfaceClass,
                                  DWORD memberIndex, SP_DEVICE_INTERFACE_DATA* interfaceData) {
     sim::ScsiPort* port = elementPort(set, element);
-    if (port == nullptr || interfaceClass == nullptr || interfaceData == nullptr) return fail(ERROR_INVALID_PARAMETER);
-    if (interfaceData->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA)) return fail(ERROR_INVALID_USER_BUFFER);
-    if (memberIndex != 0 || !port->hostAdapter().hasInterface || !(*interfaceClass == kStoragePortClass))
+    if (port == nullptr || interfaceClass == nullptr || interfaceData == nullptr)
+        return fail(ERROR_INVALID_PARAMETER);
+    if (interfaceData->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA))
+        return fail(ERROR_INVALID_USER_BUFFER);
+    if (memberIndex != 0 || !port->hostAdapter().hasInterface ||
+        !(*interfaceClass == kStoragePortClass))
         return fail(ERROR_NO_MORE_ITEMS);
     interfaceData->InterfaceClassGuid = *interfaceClass;
     interfaceData->Flags = 1;
@@ -110,16 +118,18 @@ BOOL SetupDiGetDeviceInterfaceDetailA(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* in
     sim::ScsiPort* port = sim::Machine::instance().port(static_cast<int>(interfaceData->Reserved));
     if (port == nullptr) return fail(ERROR_INVALID_PARAMETER);
     std::string path = port->interfacePath();
-    DWORD needed = static_cast<DWORD>(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath) + path.size() + 1);
+    DWORD needed = static_cast<DWORD>(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath) +
+                                      path.size() + 1);
     if (requiredSize != nullptr) *requiredSize = needed;
     if (detail == nullptr || detailSize < needed) return fail(ERROR_INSUFFICIENT_BUFFER);
-    if (detail->cbSize != sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A)) return fail(ERROR_INVALID_USER_BUFFER);
+    if (detail->cbSize != sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A))
+        return fail(ERROR_INVALID_USER_BUFFER);
     std::memcpy(detail->DevicePath, path.c_str(), path.size() + 1);
     return 1;
 }
 
-BOOL SetupDiGetDeviceRegistryPropertyA(HDEVINFO set, SP_DEVINFO_DATA* element, DWORD property, DWORD* type,
-                                       BYTE* buffer, DWORD size, DWORD* requiredSize) {
+BOOL SetupDiGetDeviceRegistryPropertyA(HDEVINFO set, SP_DEVINFO_DATA* element, DWORD property,
+                                       DWORD* type, BYTE* buffer, DWORD size, DWORD* requiredSize) {
     sim::ScsiPort* port = elementPort(set, element);
     if (port == nullptr) return fail(ERROR_INVALID_PARAMETER);
     sim::HostAdapterData& data = port->hostAdapter();
@@ -137,7 +147,8 @@ BOOL SetupDiGetDeviceRegistryPropertyA(HDEVINFO set, SP_DEVINFO_DATA* element, D
     return 1;
 }
 
-HKEY SetupDiOpenDevRegKey(HDEVINFO set, SP_DEVINFO_DATA* element, DWORD scope, DWORD, DWORD keyType, DWORD) {
+HKEY SetupDiOpenDevRegKey(HDEVINFO set, SP_DEVINFO_DATA* element, DWORD scope, DWORD, DWORD keyType,
+                          DWORD) {
     sim::ScsiPort* port = elementPort(set, element);
     if (port == nullptr || scope != DICS_FLAG_GLOBAL || keyType != DIREG_DRV) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -147,7 +158,8 @@ HKEY SetupDiOpenDevRegKey(HDEVINFO set, SP_DEVINFO_DATA* element, DWORD scope, D
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return sim::Machine::instance().openHandle(std::make_unique<DriverKey>(port->number()), "driver key");
+    return sim::Machine::instance().openHandle(std::make_unique<DriverKey>(port->number()),
+                                               "driver key");
 }
 
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set) {
@@ -156,7 +168,8 @@ BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set) {
     return 1;
 }
 
-LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data,
+                      DWORD* dataSize) {
     DriverKey* driverKey = objectOf<DriverKey>(key);
     if (driverKey == nullptr) return static_cast<LONG>(ERROR_INVALID_HANDLE);
     sim::ScsiPort* port = sim::Machine::instance().port(driverKey->port);

@@ -19,9 +19,15 @@ constexpr std::size_t kModeHeader = 4;
 constexpr std::size_t kBlockDescriptor = 8;
 constexpr std::uint8_t kMicrocodeBuffer = 0x04;
 
-ScsiReply invalidCommandField() { return checkCondition(kIllegalRequest, 0x24, 0x00); }
-ScsiReply invalidListField() { return checkCondition(kIllegalRequest, 0x26, 0x00); }
-ScsiReply listLengthError() { return checkCondition(kIllegalRequest, 0x1A, 0x00); }
+ScsiReply invalidCommandField() {
+    return checkCondition(kIllegalRequest, 0x24, 0x00);
+}
+ScsiReply invalidListField() {
+    return checkCondition(kIllegalRequest, 0x26, 0x00);
+}
+ScsiReply listLengthError() {
+    return checkCondition(kIllegalRequest, 0x1A, 0x00);
+}
 
 std::uint8_t cdbByte(const ScsiRequest& request, std::size_t index) {
     return index < request.cdb.size() ? request.cdb[index] : 0;
@@ -37,8 +43,11 @@ std::uint32_t cdbBe32(const ScsiRequest& request, std::size_t at) {
 }
 
 // The parameter list a data-out command carries: the declared length, bounded by the buffer.
-const std::uint8_t* parameterList(const ScsiRequest& request, std::uint32_t declared, std::uint32_t& length) {
-    length = request.direction == Direction::Out && request.data != nullptr ? std::min(declared, request.length) : 0;
+const std::uint8_t* parameterList(const ScsiRequest& request, std::uint32_t declared,
+                                  std::uint32_t& length) {
+    length = request.direction == Direction::Out && request.data != nullptr
+                 ? std::min(declared, request.length)
+                 : 0;
     return request.data;
 }
 
@@ -90,7 +99,9 @@ void SpcUnit::setLogParameter(std::uint8_t page, LogParameter parameter) {
         *same = std::move(parameter);
     else
         parameters.insert(std::upper_bound(parameters.begin(), parameters.end(), parameter,
-                                           [](const LogParameter& a, const LogParameter& b) { return a.code < b.code; }),
+                                           [](const LogParameter& a, const LogParameter& b) {
+                                               return a.code < b.code;
+                                           }),
                           std::move(parameter));
 }
 
@@ -115,7 +126,8 @@ ScsiReply SpcUnit::modeSense(const ScsiRequest& request) {
     std::uint8_t code = cdbByte(request, 2) & kAllPages;
     std::uint8_t subpage = cdbByte(request, 3);
     if (subpage != 0 && subpage != 0xFF) return invalidCommandField();
-    Bytes answer{0x00, 0x00, deviceSpecificParameter_, std::uint8_t(withDescriptor ? kBlockDescriptor : 0)};
+    Bytes answer{0x00, 0x00, deviceSpecificParameter_,
+                 std::uint8_t(withDescriptor ? kBlockDescriptor : 0)};
     if (withDescriptor) {
         Bytes descriptor(kBlockDescriptor, 0);
         descriptor[0] = densityCode_;
@@ -162,14 +174,17 @@ ScsiReply SpcUnit::modeSelect(const ScsiRequest& request) {
         std::size_t size = 2 + std::size_t(list[at + 1]);
         if (at + size > length) return listLengthError();
         auto found = modePages_.find(list[at] & kAllPages);
-        if (found == modePages_.end() || found->second.current.size() != size) return invalidListField();
+        if (found == modePages_.end() || found->second.current.size() != size)
+            return invalidListField();
         const ModePage& page = found->second;
         for (std::size_t i = 2; i < size; ++i)
-            if (((list[at + i] ^ page.current[i]) & ~page.changeable[i]) != 0) return invalidListField();
+            if (((list[at + i] ^ page.current[i]) & ~page.changeable[i]) != 0)
+                return invalidListField();
         changes.emplace_back(&found->second, at);
         at += size;
     }
-    if (descriptorLength != 0 && !selectBlockDescriptor(list + kModeHeader)) return invalidListField();
+    if (descriptorLength != 0 && !selectBlockDescriptor(list + kModeHeader))
+        return invalidListField();
     for (auto& [page, at] : changes) {
         std::copy(list + at + 2, list + at + page->current.size(), page->current.begin() + 2);
         if (savePages) page->saved = page->current;
@@ -249,9 +264,11 @@ ScsiReply SpcUnit::readBuffer(const ScsiRequest& request) {
 ScsiReply SpcUnit::writeBuffer(const ScsiRequest& request) {
     std::uint8_t mode = cdbByte(request, 1) & 0x1F;
     std::uint8_t id = cdbByte(request, 2);
-    if (isDownloadMode(mode) || (mode == kData && id == kMicrocodeBuffer)) return downloadMicrocode(request);
+    if (isDownloadMode(mode) || (mode == kData && id == kMicrocodeBuffer))
+        return downloadMicrocode(request);
     auto found = buffers_.find(id);
-    if (found == buffers_.end() || (mode != kCombined && mode != kData)) return invalidCommandField();
+    if (found == buffers_.end() || (mode != kCombined && mode != kData))
+        return invalidCommandField();
     std::uint32_t length = 0;
     const std::uint8_t* data = parameterList(request, cdbBe24(request, 6), length);
     std::uint32_t offset = mode == kData ? cdbBe24(request, 3) : 0;
@@ -289,7 +306,8 @@ ScsiReply SpcUnit::receiveDiagnostic(const ScsiRequest& request) {
         code = cdbByte(request, 2);
     else if (!lastDiagnostic_.empty())
         code = lastDiagnostic_[0];
-    if (code && diagnosticResults_.count(*code) != 0) return dataIn(request, diagnosticResults_[*code]);
+    if (code && diagnosticResults_.count(*code) != 0)
+        return dataIn(request, diagnosticResults_[*code]);
     if (!pageCodeValid && !lastDiagnostic_.empty()) return dataIn(request, lastDiagnostic_);
     if (code && *code != 0x00) return invalidCommandField();
     Bytes supported{0x00, 0x00, 0x00, 0x00, 0x00};

@@ -19,11 +19,12 @@ namespace {
 using zektest::CaptureStdout;
 using zektest::withoutTimes;
 
-const char* const kKeys[] = {"HBA Vendor",         "HBA Driver",         "HBA Information",       "HBA Driver Provider",
-                             "HBA Driver Version", "HBA Driver Date",    "HBA Driver Description"};
+const char* const kKeys[] = {
+    "HBA Vendor",         "HBA Driver",      "HBA Information",       "HBA Driver Provider",
+    "HBA Driver Version", "HBA Driver Date", "HBA Driver Description"};
 
 class HostAdapter : public ::testing::Test {
-protected:
+  protected:
     sim::Machine& machine = sim::Machine::instance();
 
     std::shared_ptr<sim::SpcUnit> unit(const sim::UnitIdentity& identity) {
@@ -82,11 +83,15 @@ TEST_F(HostAdapter, LogLinesOfAMatch) {
     EXPECT_EQ(withoutTimes(out.lines()),
               (std::vector<std::string>{
                   "SCSI0005D ScsiTarget::getQueryHostAdapterInformation()",
-                  "SCSI0005D ScsiTarget::getQueryHostAdapterInformation compare IOCTL_SCSI_GET_INQUIRY_DATA length:60 "
+                  "SCSI0005D ScsiTarget::getQueryHostAdapterInformation compare "
+                  "IOCTL_SCSI_GET_INQUIRY_DATA length:60 "
                   "sizeof(SCSI_ADAPTER_BUS_INFO) 12",
-                  "SCSI0005D to compare getQueryHostAdapterInformation compare IOCTL_SCSI_GET_INQUIRY_DATA length:60 "
-                  "status:1 " + path,
-                  "SCSI0005D Host Apdater Proprties available for ====>>" + path + "<<==== detected [M][S][\\\\.\\scsi0:] ",
+                  "SCSI0005D to compare getQueryHostAdapterInformation compare "
+                  "IOCTL_SCSI_GET_INQUIRY_DATA length:60 "
+                  "status:1 " +
+                      path,
+                  "SCSI0005D Host Apdater Proprties available for ====>>" + path +
+                      "<<==== detected [M][S][\\\\.\\scsi0:] ",
                   "",  // the line ends with a line feed of its own
               }));
 }
@@ -99,8 +104,10 @@ TEST_F(HostAdapter, AdapterWithoutSomePropertiesStoresTheOthers) {
     data.location = "";
     data.driverValues.erase("DriverDate");
     data.driverValues["DriverVersion"] = sim::RegistryValue{win::REG_DWORD, {1, 0, 0, 0}};
-    data.driverValues["ProviderName"] = sim::registryText(std::string(260, 'P'));  // 261 bytes with the NUL
-    data.driverValues["DriverDesc"] = sim::RegistryValue{win::REG_SZ, std::vector<std::uint8_t>(260, 'D')};
+    data.driverValues["ProviderName"] =
+        sim::registryText(std::string(260, 'P'));  // 261 bytes with the NUL
+    data.driverValues["DriverDesc"] =
+        sim::RegistryValue{win::REG_SZ, std::vector<std::uint8_t>(260, 'D')};
     EXPECT_EQ(device(0).queryHostAdapterInformation(), 0u);
     EXPECT_EQ(property("HBA Vendor"), "ZEK Simulated Adapters");
     EXPECT_EQ(property("HBA Driver"), "<none>");
@@ -130,7 +137,8 @@ TEST_F(HostAdapter, AdapterWithoutDriverKeyOrInterface) {
     for (const char* key : kKeys) EXPECT_EQ(target.getProperty(key), nullptr) << key;
     auto lines = withoutTimes(out.lines());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "SCSI0005D ScsiTarget::getQueryHostAdapterInformation could not determinate Interface Detail"),
+                        "SCSI0005D ScsiTarget::getQueryHostAdapterInformation could not "
+                        "determinate Interface Detail"),
               lines.end());
     expectNothingLeft();
 }
@@ -143,19 +151,32 @@ TEST_F(HostAdapter, FailuresEndWithoutProperties) {
         std::uint32_t result;
         std::string line;
     } cases[] = {
-        {"device class query", [&] { machine.failPlatformCall("SetupDiGetClassDevsA", win::ERROR_INVALID_PARAMETER); }, 0,
-         2, "SCSI0005E ScsiTarget::could not derterminate Host Adapter Information 87 The parameter is incorrect."},
+        {"device class query",
+         [&] { machine.failPlatformCall("SetupDiGetClassDevsA", win::ERROR_INVALID_PARAMETER); }, 0,
+         2,
+         "SCSI0005E ScsiTarget::could not derterminate Host Adapter Information 87 The parameter "
+         "is incorrect."},
         {"unset host adapter", [] {}, 0xFF, 2,
-         "SCSI0005D ScsiTarget::openDevice CreateFile failed, errno=2 (The system cannot find the file specified.)"},
+         "SCSI0005D ScsiTarget::openDevice CreateFile failed, errno=2 (The system cannot find the "
+         "file specified.)"},
         {"own port inquiry data",
-         [&] { machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_GEN_FAILURE, 1, "\\\\.\\scsi0:"}); }, 0, 2,
-         "SCSI0005D ScsiTarget::getQueryHostAdapterInformation IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=31 (A device "
+         [&] {
+             machine.failIoctl(
+                 {win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_GEN_FAILURE, 1, "\\\\.\\scsi0:"});
+         },
+         0, 2,
+         "SCSI0005D ScsiTarget::getQueryHostAdapterInformation IOCTL_SCSI_GET_INQUIRY_DATA failed, "
+         "errno=31 (A device "
          "attached to the system is not functioning.)"},
         {"no listed adapter", [&] { machine.port(0)->hostAdapter().listed = false; }, 0, 0, ""},
         {"listed adapter cannot be opened",
-         [&] { machine.failOpen(machine.port(0)->interfacePath(), win::ERROR_ACCESS_DENIED); }, 0, 0, ""},
+         [&] { machine.failOpen(machine.port(0)->interfacePath(), win::ERROR_ACCESS_DENIED); }, 0,
+         0, ""},
         {"listed adapter cannot be read",
-         [&] { machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_GEN_FAILURE, 1, machine.port(0)->interfacePath()}); },
+         [&] {
+             machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_GEN_FAILURE, 1,
+                                machine.port(0)->interfacePath()});
+         },
          0, 0, ""},
     };
     for (const Case& c : cases) {
@@ -179,7 +200,7 @@ TEST_F(HostAdapter, FailuresEndWithoutProperties) {
 // Two buses on the device's own port, which device setup does not list, and a listed port that
 // shows the same unit on bus 0 but other units on bus 1.
 class OtherListedPort : public HostAdapter {
-protected:
+  protected:
     void SetUp() override {
         sim::ScsiPort& own = machine.addPort(0);
         own.hostAdapter().listed = false;
@@ -228,7 +249,8 @@ TEST_F(OtherListedPort, DifferentBusCountDoesNotMatch) {
     EXPECT_EQ(target.getProperty("HBA Vendor"), nullptr);
     auto lines = withoutTimes(out.lines());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0005D  numberofbuses:2 1"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0005D  numberofbuses does not match"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0005D  numberofbuses does not match"),
+              lines.end());
 }
 
 TEST_F(HostAdapter, SecondQueryKeepsWhatItCannotRead) {

@@ -19,7 +19,7 @@ using zektest::CaptureStdout;
 using zektest::withoutTimes;
 
 class InitialInquiry : public ::testing::Test {
-protected:
+  protected:
     void open(const sim::UnitIdentity& identity) {
         unit = std::make_shared<sim::SpcUnit>(identity);
         sim::Machine::instance().addPort(0).addUnit(0, 1, 0, unit);
@@ -57,8 +57,11 @@ TEST_F(InitialInquiry, TapeDriveGetsItsFieldsSerialAndInterface) {
     auto lines = withoutTimes(out.lines());
     EXPECT_EQ(lines.front(), "SCSI0005D retrieveInitialInquiryData() Inquiry");
     EXPECT_EQ(lines.back(), "SCSI0005D retrieveInitialInquiryData() returned CMD_OK!");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0000D Interface Typ SAS detected by Inquiry Page 0"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0005D ScsiTarget::open Inquiry cmd OK [ZEK     -ZEKDRV-KX8      ]"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "SCSI0000D Interface Typ SAS detected by Inquiry Page 0"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "SCSI0005D ScsiTarget::open Inquiry cmd OK [ZEK     -ZEKDRV-KX8      ]"),
               lines.end());
 
     sim::Machine::instance().clearRecords();
@@ -72,9 +75,13 @@ TEST_F(InitialInquiry, InterfaceByTransportAndModel) {
         const char* interface;
         std::vector<std::uint8_t> pages;
     } cases[] = {
-        {sim::ltoDrive(6, sim::LtoForm::FullHeight, sim::Transport::FibreChannel), "Fibre", {36, 0x80, 96, 0x83}},
+        {sim::ltoDrive(6, sim::LtoForm::FullHeight, sim::Transport::FibreChannel),
+         "Fibre",
+         {36, 0x80, 96, 0x83}},
         {sim::ltoDrive(6, sim::LtoForm::GenNaming, sim::Transport::Sas), "SAS", {36, 0x80, 0x83}},
-        {sim::ltoDrive(6, sim::LtoForm::GenNaming, sim::Transport::FibreChannel), "Fibre", {36, 0x80, 0x83}},
+        {sim::ltoDrive(6, sim::LtoForm::GenNaming, sim::Transport::FibreChannel),
+         "Fibre",
+         {36, 0x80, 0x83}},
         {sim::ltoDrive(4, sim::LtoForm::FullHeight, sim::Transport::Parallel), "SCSI", {36, 0x80}},
         {sim::enterpriseDrive("R53"), "Fibre", {36, 0x80, 0x83}},
         {sim::mediumChanger(sim::Transport::Sas), "N/A", {36, 0x80}},
@@ -192,7 +199,9 @@ TEST_F(InitialInquiry, StandardInquiryIsTriedTwice) {
     EXPECT_FALSE(target.isOpened());
     EXPECT_FALSE(target.isInquiryDataValid());
     auto lines = withoutTimes(out.lines());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0005D ScsiTarget::open Inquiry cmd failed: (0-1-0)"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "SCSI0005D ScsiTarget::open Inquiry cmd failed: (0-1-0)"),
+              lines.end());
 }
 
 // The interface decoder over device identification data of every length up to the full page.
@@ -204,6 +213,15 @@ TEST(DeviceIdentificationDecoder, ReadsOnlyInsideTheAnswer) {
         std::string found = zek::interfaceFromDeviceIdentification(cmd, false);
         EXPECT_EQ(found, length > 16 ? "SAS" : "Fibre") << length;
     }
+}
+
+TEST(DeviceIdentificationDecoder, OneDescriptorFallsBackToTheHint) {
+    ScsiCmdInquiry cmd(0x83, true, 100);
+    std::uint8_t page[] = {0x01, 0x83, 0x00, 0x0C, 0x61, 0x93, 0x00, 0x08,
+                           0x61, 0x93, 0,    8,    1,    2,    3,    4};
+    std::memcpy(cmd.getIoData(), page, sizeof page);
+    EXPECT_EQ(zek::interfaceFromDeviceIdentification(cmd, false), "Fibre");
+    EXPECT_EQ(zek::interfaceFromDeviceIdentification(cmd, true), "SAS");
 }
 
 TEST(DeviceIdentificationDecoder, SecondDescriptorBeyondTheAnswerIsNotSas) {
@@ -222,7 +240,9 @@ TEST(SerialNumberDecoder, SweepsLengths) {
         ScsiCmdInquiry cmd(0x80, true, length);
         std::copy_n(page.data(), std::min<std::size_t>(length, page.size()), cmd.getIoData());
         std::string serial = zek::serialNumberFromPage(cmd);
-        EXPECT_EQ(serial, std::string("0123456789ABCDEFGHIJKLMNOPQRSTUV").substr(0, length > 4 ? length - 4 : 0))
+        EXPECT_EQ(
+            serial,
+            std::string("0123456789ABCDEFGHIJKLMNOPQRSTUV").substr(0, length > 4 ? length - 4 : 0))
             << length;
     }
 }

@@ -46,7 +46,9 @@ TEST(ModelTimeouts, EachFamilyGetsItsColumn) {
         std::map<unsigned, std::uint32_t> some;  // opcode -> seconds
         std::size_t count;
     } cases[] = {
-        {"ZEKDRV-FQ5      ", {{0x04, 1560}, {0x13, 16920}, {0x19, 16380}, {0x01, 600}, {0x00, 60}}, 46},
+        {"ZEKDRV-FQ5      ",
+         {{0x04, 1560}, {0x13, 16920}, {0x19, 16380}, {0x01, 600}, {0x00, 60}},
+         46},
         {"ZEKDRV-FQ6      ", {{0x04, 3000}, {0x19, 24600}}, 46},
         {"ZEKDRV-FQ7      ", {{0x08, 2280}, {0x1D, 1980}}, 46},
         {"ZEKDRV-FQ8      ", {{0x13, 47700}, {0x19, 54896}}, 46},
@@ -60,13 +62,16 @@ TEST(ModelTimeouts, EachFamilyGetsItsColumn) {
         {"6618-83W        ", {{0x13, 68900}, {0x0F, 2400}}, 50},
         {"6618 86W        ", {{0x13, 65820}, {0x01, 600}}, 50},
         {"6618            ", {{0x1D, 2100}, {0xC0, 30}}, 36},
-        {"6618-FQ7        ", {{0x1D, 1980}, {0x40, 30}, {0x14, 60}, {0x00, 60}, {0xC0, 30}}, 46 + 3},
+        {"6618-FQ7        ",
+         {{0x1D, 1980}, {0x40, 30}, {0x14, 60}, {0x00, 60}, {0xC0, 30}},
+         46 + 3},
         {"FQ5 KX6         ", {{0x04, 1560}}, 46},
         {"6618 R52 R53    ", {{0x13, 38100}}, 50},
     };
     for (const Case& c : cases) {
         Written written = timeoutsFor(c.model);
-        for (const auto& [opcode, seconds] : c.some) EXPECT_EQ(written.timeouts[opcode], seconds) << c.model << opcode;
+        for (const auto& [opcode, seconds] : c.some)
+            EXPECT_EQ(written.timeouts[opcode], seconds) << c.model << opcode;
         EXPECT_EQ(written.timeouts.size(), c.count) << c.model;
     }
 }
@@ -83,15 +88,19 @@ TEST(ModelTimeouts, LogLinesNameFamilyAndGeneration) {
 
 TEST(ModelTimeouts, GenerationlessLtoLeavesLongCommandsToTheirCommands) {
     Written written = timeoutsFor("ZEKDRV-KX       ");
-    for (unsigned opcode : {0x1D, 0x13, 0x19}) EXPECT_EQ(written.timeouts.count(opcode), 0u) << opcode;
+    for (unsigned opcode : {0x1D, 0x13, 0x19})
+        EXPECT_EQ(written.timeouts.count(opcode), 0u) << opcode;
 }
 
 TEST(ModelTimeouts, OnlyTapeDrivesOfKnownFamiliesGetEntries) {
     struct Case {
         const char* model;
         unsigned char type;
-    } cases[] = {{"ZEKDRV-FQ7      ", 0x08}, {"ZEKDRV-FQ7      ", 0x21}, {"ZEKDRV-FQ7      ", 0x00},
-                 {"OTHER DRIVE     ", 0x01}, {"ultrium gen 7   ", 0x01}};
+    } cases[] = {{"ZEKDRV-FQ7      ", 0x08},
+                 {"ZEKDRV-FQ7      ", 0x21},
+                 {"ZEKDRV-FQ7      ", 0x00},
+                 {"OTHER DRIVE     ", 0x01},
+                 {"ultrium gen 7   ", 0x01}};
     for (const Case& c : cases) {
         Written written = timeoutsFor(c.model, c.type);
         EXPECT_TRUE(written.timeouts.empty()) << c.model << int(c.type);
@@ -103,7 +112,8 @@ TEST(ModelTimeouts, OnlyTapeDrivesOfKnownFamiliesGetEntries) {
 // opened LTO-8 drive reach the device with the table's values plus 3.
 TEST(ModelTimeouts, OpenedDriveSendsCommandsWithTheTableTimeouts) {
     auto& machine = sim::Machine::instance();
-    machine.addPort(0).addUnit(0, 1, 0, std::make_shared<sim::SpcUnit>(sim::ltoDrive(8, sim::LtoForm::HalfHeight)));
+    machine.addPort(0).addUnit(
+        0, 1, 0, std::make_shared<sim::SpcUnit>(sim::ltoDrive(8, sim::LtoForm::HalfHeight)));
     ScsiTarget target;
     ASSERT_EQ(target.openDevice(0, 1, 0, 0, nullptr, 1), RC_CMD_OK);
     ScsiCmdInquiry inquiry(0, false, 36);

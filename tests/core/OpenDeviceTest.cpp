@@ -22,7 +22,7 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 class OpenDevice : public ::testing::Test {
-protected:
+  protected:
     sim::Machine& machine = sim::Machine::instance();
     std::shared_ptr<sim::SpcUnit> drive = std::make_shared<sim::SpcUnit>(sim::ltoDrive(7));
 
@@ -61,9 +61,12 @@ TEST_F(OpenDevice, ClaimedTapeDriveIsFoundAtItsClassDevice) {
     EXPECT_STREQ(target.getDriverName(), "\\\\.\\scsi1:");
     EXPECT_STREQ(target.getDeviceSpecialFile(), "H1-B0-T4-L0 \\\\.\\scsi1:");
     auto lines = withoutTimes(out.lines());
-    EXPECT_TRUE(hasLine(lines, "SCSI0005D ScsiTarget::openDevice Compare Scsi Address failed: Host:1 Bus:0 Target:1 Lun:0 \\\\.\\tape0"));
+    EXPECT_TRUE(hasLine(lines,
+                        "SCSI0005D ScsiTarget::openDevice Compare Scsi Address failed: Host:1 "
+                        "Bus:0 Target:1 Lun:0 \\\\.\\tape0"));
     EXPECT_TRUE(hasLine(lines, "SCSI0005D  drivername for claimed device is \\\\.\\tape1"));
-    EXPECT_TRUE(hasLine(lines, "SCSI0000I After ScsiTarget::openDevice H1-B0-T4-L0 \\\\.\\scsi1: rc:0"));
+    EXPECT_TRUE(
+        hasLine(lines, "SCSI0000I After ScsiTarget::openDevice H1-B0-T4-L0 \\\\.\\scsi1: rc:0"));
     // Every candidate but the kept one is closed again.
     EXPECT_EQ(machine.openHandleCount(), 1u);
     // The inquiry went to the unit through the class device.
@@ -129,10 +132,12 @@ TEST_F(OpenDevice, FailuresLeaveTheRecordClosed) {
         {"inquiry data never fit",
          [&] {
              machine.addPort(0).addUnit(0, 3, 0, drive);
-             machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, -1, ""});
+             machine.failIoctl(
+                 {win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, -1, ""});
          },
          0,
-         "SCSI0005D ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=122 (The data area passed to a "
+         "SCSI0005D ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=122 (The data "
+         "area passed to a "
          "system call is too small.) buffersize:20480"},
     };
     for (const Case& c : cases) {
@@ -159,8 +164,9 @@ TEST_F(OpenDevice, InquiryDataBufferGrowsUntilTheAnswerFits) {
     CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     ASSERT_EQ(target.openDeviceNoInq(0, 3, 0, 0, nullptr, 1), RC_CMD_OK);
-    EXPECT_TRUE(hasLine(withoutTimes(out.lines()),
-                        "SCSI0005D ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize 8192"));
+    EXPECT_TRUE(hasLine(
+        withoutTimes(out.lines()),
+        "SCSI0005D ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize 8192"));
 }
 
 TEST_F(OpenDevice, ChainThatPointsBackStopsTheWalk) {
@@ -204,8 +210,10 @@ TEST_F(OpenDevice, ClaimedUnitFallsBackToTheDosDeviceNames) {
     logger->setLogLevel(LOG_LEVEL_OFF);
     EXPECT_EQ(*handlePath(), "\\\\.\\TAPE300");
     auto lines = withoutTimes(out.lines());
-    EXPECT_TRUE(hasLine(lines, "SCSI0005D ScsiTarget::openDevice QueryDosDevice Checking \\\\.\\TAPE300"));
-    EXPECT_FALSE(hasLine(lines, "SCSI0005D ScsiTarget::openDevice QueryDosDevice Checking \\\\.\\Tap"));
+    EXPECT_TRUE(
+        hasLine(lines, "SCSI0005D ScsiTarget::openDevice QueryDosDevice Checking \\\\.\\TAPE300"));
+    EXPECT_FALSE(
+        hasLine(lines, "SCSI0005D ScsiTarget::openDevice QueryDosDevice Checking \\\\.\\Tap"));
     EXPECT_EQ(machine.openHandleCount(), 1u);
 }
 
@@ -220,7 +228,8 @@ TEST_F(OpenDevice, ClaimedUnitWithoutAnyOwnerFailsTheAssociation) {
     EXPECT_FALSE(target.isOpened());
     EXPECT_EQ(machine.openHandleCount(), 0u);
     std::string text = out.text();
-    EXPECT_NE(text.find("ScsiTarget::Drive association failed Host (0) Bus (0) Target (3) Lun (0) [\\\\.\\scsi0:] generic:0\n"),
+    EXPECT_NE(text.find("ScsiTarget::Drive association failed Host (0) Bus (0) Target (3) Lun (0) "
+                        "[\\\\.\\scsi0:] generic:0\n"),
               std::string::npos);
     EXPECT_NE(text.find("ScsiTarget::Drive association failed detailed information: \n========>"
                         "ScsiTarget::openDevice Host:0 Bus :0 Target:3 Lun:0\n"
@@ -240,7 +249,9 @@ TEST_F(OpenDevice, UnsupportedClaimedTypeTriesThePortName) {
     EXPECT_EQ(target.openDeviceNoInq(0, 3, 0, 0, nullptr, 1), RC_CMD_ERROR);
     logger->setLogLevel(LOG_LEVEL_OFF);
     auto lines = withoutTimes(out.lines());
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "SCSI0005D ScsiTarget::open try to open unsupporteddevice typ:3"), 256);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "SCSI0005D ScsiTarget::open try to open unsupporteddevice typ:3"),
+              256);
     EXPECT_EQ(machine.openHandleCount(), 0u);
 }
 
@@ -267,7 +278,8 @@ TEST_F(OpenDevice, GenericTapeBranchOpensAUsbDriveByItsName) {
 TEST_F(OpenDevice, GenericTapeBranchLeavesPortDrivesToTheirAddress) {
     sim::UnitSlot& slot = machine.addPort(0).addUnit(0, 3, 0, drive);
     sim::claimUnit(0, slot);
-    EXPECT_EQ(target.openDevice(0xFF, 0xFFFFFFFF, 0xFF, 0xFFFFFFFF, "\\\\.\\Tape0", 1), RC_CMD_ERROR);
+    EXPECT_EQ(target.openDevice(0xFF, 0xFFFFFFFF, 0xFF, 0xFFFFFFFF, "\\\\.\\Tape0", 1),
+              RC_CMD_ERROR);
     EXPECT_FALSE(target.isOpened());
     EXPECT_EQ(machine.openHandleCount(), 0u);
 }
@@ -276,10 +288,15 @@ TEST_F(OpenDevice, GenericTapeBranchWithoutADeviceFailsTheAssociation) {
     CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_ERROR);
     EXPECT_EQ(target.openDevice(0xFE, 1, 0, 0, nullptr, 1), RC_CMD_ERROR);
-    EXPECT_EQ(target.openDevice(0xFF, 0xFFFFFFFF, 0xFF, 0xFFFFFFFF, "\\\\.\\Tape9", 1), RC_CMD_ERROR);
+    EXPECT_EQ(target.openDevice(0xFF, 0xFFFFFFFF, 0xFF, 0xFFFFFFFF, "\\\\.\\Tape9", 1),
+              RC_CMD_ERROR);
     auto lines = withoutTimes(out.lines());
-    EXPECT_TRUE(hasLine(lines, "SCSI0005E ScsiTarget::Drive association failed Host (254) Bus (0) Target (1) Lun (0) generic:1"));
-    EXPECT_TRUE(hasLine(lines, "SCSI0005E ScsiTarget::Drive association failed Host (255) Bus (255) Target (255) Lun (255) [\\\\.\\Tape9] generic:1"));
+    EXPECT_TRUE(hasLine(lines,
+                        "SCSI0005E ScsiTarget::Drive association failed Host (254) Bus (0) Target "
+                        "(1) Lun (0) generic:1"));
+    EXPECT_TRUE(hasLine(lines,
+                        "SCSI0005E ScsiTarget::Drive association failed Host (255) Bus (255) "
+                        "Target (255) Lun (255) [\\\\.\\Tape9] generic:1"));
 }
 
 TEST(GetDosDevices, GrowsAfterTooSmallABuffer) {
@@ -288,7 +305,8 @@ TEST(GetDosDevices, GrowsAfterTooSmallABuffer) {
     char* list = nullptr;
     int count = getDosDevices(&list);
     EXPECT_EQ(count, 70000 + 1 + 6 + 1);
-    EXPECT_EQ(machine.dosDeviceQuerySizes(), (std::vector<std::uint32_t>{65535, 65535 + 4096, 65535 + 8192}));
+    EXPECT_EQ(machine.dosDeviceQuerySizes(),
+              (std::vector<std::uint32_t>{65535, 65535 + 4096, 65535 + 8192}));
     EXPECT_STREQ(list + 70001, "Tape0");
     delete[] list;
 }

@@ -25,9 +25,10 @@
 namespace {
 
 class OpenedDrive : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override {
-        drive = std::make_shared<sim::SpcUnit>(sim::ltoDrive(8, sim::LtoForm::FullHeight, sim::Transport::Sas, "ZK8X000042"));
+        drive = std::make_shared<sim::SpcUnit>(
+            sim::ltoDrive(8, sim::LtoForm::FullHeight, sim::Transport::Sas, "ZK8X000042"));
         sim::ScsiPort& port = sim::Machine::instance().addPort(3);
         port.hostAdapter().manufacturer = "Adapter Maker";
         sim::UnitSlot& slot = port.addUnit(0, 5, 0, drive);
@@ -44,7 +45,8 @@ protected:
 };
 
 TEST_P(OpenedDrive, IsDescribedByTheOpen) {
-    EXPECT_EQ(*sim::Machine::instance().pathOf(target.getDeviceHandle()), claimed() ? "\\\\.\\tape0" : "\\\\.\\scsi3:");
+    EXPECT_EQ(*sim::Machine::instance().pathOf(target.getDeviceHandle()),
+              claimed() ? "\\\\.\\tape0" : "\\\\.\\scsi3:");
     EXPECT_STREQ(target.getVendorName(), "ZEK     ");
     EXPECT_STREQ(target.getModelName(), "ZEKDRV-FQ8      ");
     EXPECT_STREQ(target.getFirmwareVersion(), "H8A0");
@@ -112,6 +114,8 @@ TEST_P(OpenedDrive, AnswersEveryPrimaryCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ClaimedAndUnclaimed, OpenedDrive, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Claimed" : "Unclaimed"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Claimed" : "Unclaimed";
+                         });
 
 }  // namespace

@@ -14,7 +14,8 @@ std::vector<unsigned char> cdbOf(const ScsiCommand& cmd) {
 }
 
 void fill(ScsiCommand& cmd, const std::vector<unsigned char>& bytes) {
-    std::copy_n(bytes.data(), std::min<std::size_t>(bytes.size(), cmd.getIoDataLength()), cmd.getIoData());
+    std::copy_n(bytes.data(), std::min<std::size_t>(bytes.size(), cmd.getIoDataLength()),
+                cmd.getIoData());
 }
 
 std::vector<unsigned char> standardData() {
@@ -91,13 +92,16 @@ TEST(ScsiCmdInquiry, DecodersOfAVpdRequestReadNothing) {
 // Every allocation length from 0 to 40: the decoders never read past the data buffer.
 TEST(ScsiCmdInquiry, DecodersStayInsideShortBuffers) {
     std::vector<unsigned char> data = standardData();
-    std::string vendor(data.begin() + 8, data.begin() + 16), product(data.begin() + 16, data.begin() + 32),
+    std::string vendor(data.begin() + 8, data.begin() + 16),
+        product(data.begin() + 16, data.begin() + 32),
         revision(data.begin() + 32, data.begin() + 36);
     for (unsigned short length = 0; length <= 40; ++length) {
         ScsiCmdInquiry cmd(0, false, length);
         fill(cmd, data);
         auto clip = [&](const std::string& text, unsigned offset) {
-            return length <= offset ? std::string() : text.substr(0, std::min<std::size_t>(text.size(), length - offset));
+            return length <= offset
+                       ? std::string()
+                       : text.substr(0, std::min<std::size_t>(text.size(), length - offset));
         };
         EXPECT_EQ(cmd.getVendorId(), clip(vendor, 8)) << length;
         EXPECT_EQ(cmd.getProductId(), clip(product, 16)) << length;

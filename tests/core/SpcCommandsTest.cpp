@@ -22,10 +22,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes cdbOf(const ScsiCommand& cmd) { return Bytes(cmd.getCdb(), cmd.getCdb() + cmd.getCdbLength()); }
+Bytes cdbOf(const ScsiCommand& cmd) {
+    return Bytes(cmd.getCdb(), cmd.getCdb() + cmd.getCdbLength());
+}
 
 void fill(ScsiCommand& cmd, const Bytes& bytes) {
-    std::copy_n(bytes.data(), std::min<std::size_t>(bytes.size(), cmd.getIoDataLength()), cmd.getIoData());
+    std::copy_n(bytes.data(), std::min<std::size_t>(bytes.size(), cmd.getIoDataLength()),
+                cmd.getIoData());
 }
 
 struct Built {
@@ -39,30 +42,38 @@ struct Built {
 
 TEST(SpcCommands, ConstructorsBuildCdbDirectionLengthAndTimeout) {
     const Built cases[] = {
-        {"read capacity", [] { return std::make_unique<ScsiCmdReadCapacity>(); }, Bytes{0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         DATA_DIRECTION_IN, 128, 30},
-        {"request sense", [] { return std::make_unique<ScsiCmdRequestSense>(18); }, Bytes{0x03, 0, 0, 0, 18, 0},
-         DATA_DIRECTION_IN, 18, 30},
-        {"read buffer", [] { return std::make_unique<ScsiCmdReadBuffer>(0x0A, 3, 0x1ABCDEF, 0x1000010); },
-         Bytes{0x3C, 0x02, 0x03, 0xAB, 0xCD, 0xEF, 0x00, 0x00, 0x10, 0x00}, DATA_DIRECTION_IN, 0x1000010, 470},
+        {"read capacity", [] { return std::make_unique<ScsiCmdReadCapacity>(); },
+         Bytes{0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, DATA_DIRECTION_IN, 128, 30},
+        {"request sense", [] { return std::make_unique<ScsiCmdRequestSense>(18); },
+         Bytes{0x03, 0, 0, 0, 18, 0}, DATA_DIRECTION_IN, 18, 30},
+        {"read buffer",
+         [] { return std::make_unique<ScsiCmdReadBuffer>(0x0A, 3, 0x1ABCDEF, 0x1000010); },
+         Bytes{0x3C, 0x02, 0x03, 0xAB, 0xCD, 0xEF, 0x00, 0x00, 0x10, 0x00}, DATA_DIRECTION_IN,
+         0x1000010, 470},
         {"write buffer", [] { return std::make_unique<ScsiCmdWriteBuffer>(2, 4, 0x12345, 0x8000); },
-         Bytes{0x3B, 0x02, 0x04, 0x01, 0x23, 0x45, 0x00, 0x80, 0x00, 0x00}, DATA_DIRECTION_OUT, 0x8000, 530},
-        {"send diagnostic, self-test", [] { return std::make_unique<ScsiCmdSendDiagnostic>(true, true, 0); },
+         Bytes{0x3B, 0x02, 0x04, 0x01, 0x23, 0x45, 0x00, 0x80, 0x00, 0x00}, DATA_DIRECTION_OUT,
+         0x8000, 530},
+        {"send diagnostic, self-test",
+         [] { return std::make_unique<ScsiCmdSendDiagnostic>(true, true, 0); },
          Bytes{0x1D, 0x14, 0, 0, 0, 0}, DATA_DIRECTION_NONE, 0, 30},
-        {"send diagnostic, page", [] { return std::make_unique<ScsiCmdSendDiagnostic>(true, false, 0x0108); },
+        {"send diagnostic, page",
+         [] { return std::make_unique<ScsiCmdSendDiagnostic>(true, false, 0x0108); },
          Bytes{0x1D, 0x10, 0, 0x01, 0x08, 0}, DATA_DIRECTION_OUT, 0x108, 30},
         {"receive diagnostic", [] { return std::make_unique<ScsiCmdReceiveDiagnostic>(0x0200); },
          Bytes{0x1C, 0, 0, 0x02, 0x00, 0}, DATA_DIRECTION_IN, 0x200, 30},
-        {"mode sense, all pages", [] { return std::make_unique<ScsiCmdModeSense6>(true, 0, 0x3F, 0); },
+        {"mode sense, all pages",
+         [] { return std::make_unique<ScsiCmdModeSense6>(true, 0, 0x3F, 0); },
          Bytes{0x1A, 0x08, 0x3F, 0, 0xFF, 0}, DATA_DIRECTION_IN, 255, 30},
-        {"mode sense, saved page", [] { return std::make_unique<ScsiCmdModeSense6>(false, 3, 0x10, 28); },
+        {"mode sense, saved page",
+         [] { return std::make_unique<ScsiCmdModeSense6>(false, 3, 0x10, 28); },
          Bytes{0x1A, 0x00, 0xD0, 0, 28, 0}, DATA_DIRECTION_IN, 28, 30},
-        {"mode select", [] { return std::make_unique<ScsiCmdModeSelect6>(0); }, Bytes{0x15, 0x10, 0, 0, 0xFF, 0},
-         DATA_DIRECTION_OUT, 255, 30},
+        {"mode select", [] { return std::make_unique<ScsiCmdModeSelect6>(0); },
+         Bytes{0x15, 0x10, 0, 0, 0xFF, 0}, DATA_DIRECTION_OUT, 255, 30},
         {"log sense", [] { return std::make_unique<ScsiCmdLogSense>(1, 0x2E, 0x0102, 0x0400); },
          Bytes{0x4D, 0, 0x6E, 0, 0, 0x01, 0x02, 0x04, 0x00, 0}, DATA_DIRECTION_IN, 0x400, 300},
         {"report luns", [] { return std::make_unique<ScsiCmdReportLuns>(0x01020304); },
-         Bytes{0xA0, 0, 0, 0, 0, 0, 0x01, 0x02, 0x03, 0x04, 0, 0}, DATA_DIRECTION_IN, 0x01020304, 30},
+         Bytes{0xA0, 0, 0, 0, 0, 0, 0x01, 0x02, 0x03, 0x04, 0, 0}, DATA_DIRECTION_IN, 0x01020304,
+         30},
     };
     for (const Built& c : cases) {
         std::unique_ptr<GenericScsiCommand> cmd = c.make();
@@ -156,8 +167,8 @@ TEST(SpcCommands, LogSenseSetters) {
 }
 
 // A page with two parameters: code 1 (2 bytes, 1234h) and code 2 (4 bytes, 256).
-const Bytes kTwoParameters = {0x0C, 0x00, 0x00, 0x0E, 0x00, 0x01, 0x00, 0x02, 0x12, 0x34,
-                              0x00, 0x02, 0x00, 0x04, 0x00, 0x00, 0x01, 0x00};
+const Bytes kTwoParameters = {0x0C, 0x00, 0x00, 0x0E, 0x00, 0x01, 0x00, 0x02, 0x12,
+                              0x34, 0x00, 0x02, 0x00, 0x04, 0x00, 0x00, 0x01, 0x00};
 
 std::unique_ptr<ScsiCmdLogSense> ranLogSense(const Bytes& page, unsigned short length = 64) {
     auto cmd = std::make_unique<ScsiCmdLogSense>(1, page.empty() ? 0 : page[0], 0, length);
@@ -272,11 +283,11 @@ TEST(LogSenseDecoders, LengthSweep) {
 
 TEST(ReportLunsDecoders, EntriesAndAddressMethods) {
     ScsiCmdReportLuns cmd(40);
-    fill(cmd, {0, 0, 0, 32, 0, 0, 0, 0,                       //
-               0x00, 0x05, 0, 0, 0, 0, 0, 0,                  // peripheral 5
-               0x41, 0x23, 0, 0, 0, 0, 0, 0,                  // flat space 0123h
-               0x80, 0xE7, 0, 0, 0, 0, 0, 0,                  // logical unit 7
-               0xC0, 0x01, 0, 0, 0, 0, 0, 0});                // extended: 0
+    fill(cmd, {0,    0,    0, 32, 0, 0, 0, 0,    //
+               0x00, 0x05, 0, 0,  0, 0, 0, 0,    // peripheral 5
+               0x41, 0x23, 0, 0,  0, 0, 0, 0,    // flat space 0123h
+               0x80, 0xE7, 0, 0,  0, 0, 0, 0,    // logical unit 7
+               0xC0, 0x01, 0, 0,  0, 0, 0, 0});  // extended: 0
     EXPECT_EQ(cmd.getNumberOfAttachedLuns(), 4u);
     EXPECT_EQ(cmd.getAttachedLun(1), 0x4123000000000000ull);
     EXPECT_EQ(cmd.getAddressMethod(2), 2);
@@ -287,7 +298,8 @@ TEST(ReportLunsDecoders, EntriesAndAddressMethods) {
 }
 
 TEST(ReportLunsDecoders, LengthSweep) {
-    Bytes answer{0, 0, 0, 16, 0, 0, 0, 0, 0x00, 0x02, 0, 0, 0, 0, 0, 0, 0x40, 0x09, 0, 0, 0, 0, 0, 0};
+    Bytes answer{0, 0, 0, 16, 0,    0,    0, 0, 0x00, 0x02, 0, 0,
+                 0, 0, 0, 0,  0x40, 0x09, 0, 0, 0,    0,    0, 0};
     for (std::uint32_t length = 0; length <= answer.size(); ++length) {
         ScsiCmdReportLuns cmd(length);
         fill(cmd, answer);

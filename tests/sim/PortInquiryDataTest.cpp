@@ -11,13 +11,14 @@
 
 namespace {
 
-std::vector<std::uint8_t> queryInquiryData(const char* path, std::uint32_t size, bool& ok, win::DWORD& error) {
-    win::HANDLE port = win::CreateFileA(path, win::GENERIC_READ | win::GENERIC_WRITE, 0, nullptr, win::OPEN_EXISTING, 0,
-                                        nullptr);
+std::vector<std::uint8_t> queryInquiryData(const char* path, std::uint32_t size, bool& ok,
+                                           win::DWORD& error) {
+    win::HANDLE port = win::CreateFileA(path, win::GENERIC_READ | win::GENERIC_WRITE, 0, nullptr,
+                                        win::OPEN_EXISTING, 0, nullptr);
     std::vector<std::uint8_t> buffer(size, 0);
     win::DWORD returned = 0;
-    ok = win::DeviceIoControl(port, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, buffer.data(), size, &returned,
-                              nullptr) != 0;
+    ok = win::DeviceIoControl(port, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, buffer.data(),
+                              size, &returned, nullptr) != 0;
     error = ok ? 0 : win::GetLastError();
     win::CloseHandle(port);
     buffer.resize(ok ? returned : 0);
@@ -58,7 +59,8 @@ TEST(PortInquiryData, ListsEveryBusWithItsChain) {
 
 TEST(PortInquiryData, TooSmallABufferFailsWithInsufficientBuffer) {
     sim::ScsiPort& port = sim::Machine::instance().addPort(0);
-    for (std::uint8_t id = 0; id < 60; ++id) port.addUnit(0, id, 0, std::make_shared<sim::SpcUnit>());
+    for (std::uint8_t id = 0; id < 60; ++id)
+        port.addUnit(0, id, 0, std::make_shared<sim::SpcUnit>());
     std::size_t needed = port.inquiryDataAnswer().size();
     ASSERT_GT(needed, 2048u);
     bool ok = true;
@@ -66,7 +68,8 @@ TEST(PortInquiryData, TooSmallABufferFailsWithInsufficientBuffer) {
     queryInquiryData("\\\\.\\scsi0:", static_cast<std::uint32_t>(needed - 1), ok, error);
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, win::ERROR_INSUFFICIENT_BUFFER);
-    std::vector<std::uint8_t> answer = queryInquiryData("\\\\.\\scsi0:", static_cast<std::uint32_t>(needed), ok, error);
+    std::vector<std::uint8_t> answer =
+        queryInquiryData("\\\\.\\scsi0:", static_cast<std::uint32_t>(needed), ok, error);
     EXPECT_TRUE(ok);
     EXPECT_EQ(zek::AdapterBusInfo(answer.data(), answer.size()).records(0).size(), 60u);
 }
@@ -90,11 +93,11 @@ TEST(AdapterBusInfo, TruncatedAnswersAreReadOnlyAsFarAsTheyGo) {
 
 TEST(AdapterBusInfo, LyingLengthsAndOffsetsStayBounded) {
     std::vector<std::uint8_t> answer(40, 0);
-    answer[0] = 200;   // buses claimed beyond the answer
-    answer[8] = 12;    // bus 0: first record at 12
+    answer[0] = 200;        // buses claimed beyond the answer
+    answer[8] = 12;         // bus 0: first record at 12
     answer[12 + 4] = 0xFF;  // inquiry data length far beyond the answer
     answer[12 + 5] = 0xFF;
-    answer[12 + 8] = 12;    // next record is itself
+    answer[12 + 8] = 12;  // next record is itself
     answer[24] = 0x08;
     zek::AdapterBusInfo info(answer.data(), answer.size());
     EXPECT_EQ(info.numberOfBuses(), 200u);
@@ -112,12 +115,13 @@ TEST(ClassDevices, AnswerTheirUnitsAddressAndRouteToIt) {
     EXPECT_TRUE(slot.claimed);
     EXPECT_EQ(sim::Machine::instance().dosDeviceNames(), std::vector<std::string>{"Tape0"});
 
-    win::HANDLE tape = win::CreateFileA("\\\\.\\TAPE0", 0, 0, nullptr, win::OPEN_EXISTING, 0, nullptr);
+    win::HANDLE tape =
+        win::CreateFileA("\\\\.\\TAPE0", 0, 0, nullptr, win::OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(tape, win::INVALID_HANDLE_VALUE);
     win::SCSI_ADDRESS address{};
     win::DWORD returned = 0;
-    ASSERT_TRUE(win::DeviceIoControl(tape, win::IOCTL_SCSI_GET_ADDRESS, nullptr, 0, &address, sizeof address,
-                                     &returned, nullptr));
+    ASSERT_TRUE(win::DeviceIoControl(tape, win::IOCTL_SCSI_GET_ADDRESS, nullptr, 0, &address,
+                                     sizeof address, &returned, nullptr));
     EXPECT_EQ(returned, 8u);
     EXPECT_EQ(address.Length, 8u);
     EXPECT_EQ(address.PortNumber, 4);
@@ -130,13 +134,14 @@ TEST(ClassDevices, AnswerTheirUnitsAddressAndRouteToIt) {
     request.Request.Length = sizeof request.Request;
     request.Request.CdbLength = 6;
     request.Request.DataIn = win::SCSI_IOCTL_DATA_UNSPECIFIED;
-    EXPECT_TRUE(win::DeviceIoControl(tape, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &request, sizeof request, &request,
-                                     sizeof request, &returned, nullptr));
+    EXPECT_TRUE(win::DeviceIoControl(tape, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &request,
+                                     sizeof request, &request, sizeof request, &returned, nullptr));
     EXPECT_EQ(request.Request.ScsiStatus, 0);
 
     slot.present = false;
-    EXPECT_FALSE(win::DeviceIoControl(tape, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &request, sizeof request, &request,
-                                      sizeof request, &returned, nullptr));
+    EXPECT_FALSE(win::DeviceIoControl(tape, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &request,
+                                      sizeof request, &request, sizeof request, &returned,
+                                      nullptr));
     EXPECT_EQ(win::GetLastError(), win::ERROR_DEVICE_NOT_CONNECTED);
     win::CloseHandle(tape);
 }
@@ -145,11 +150,14 @@ TEST(ClassDevices, NumbersCountPerClass) {
     sim::ScsiPort& port = sim::Machine::instance().addPort(0);
     std::vector<std::string> paths;
     for (std::uint8_t id = 0; id < 3; ++id)
-        paths.push_back(sim::claimUnit(0, port.addUnit(0, id, 0, std::make_shared<sim::SpcUnit>(sim::ltoDrive(6)))));
-    paths.push_back(sim::claimUnit(0, port.addUnit(0, 3, 0, std::make_shared<sim::SpcUnit>(sim::mediumChanger()))));
-    paths.push_back(sim::claimUnit(0, port.addUnit(0, 4, 0, std::make_shared<sim::SpcUnit>(sim::UnitIdentity{0x00}))));
-    EXPECT_EQ(paths, (std::vector<std::string>{"\\\\.\\tape0", "\\\\.\\tape1", "\\\\.\\tape2", "\\\\.\\changer0",
-                                               "\\\\.\\PhysicalDrive0"}));
+        paths.push_back(sim::claimUnit(
+            0, port.addUnit(0, id, 0, std::make_shared<sim::SpcUnit>(sim::ltoDrive(6)))));
+    paths.push_back(sim::claimUnit(
+        0, port.addUnit(0, 3, 0, std::make_shared<sim::SpcUnit>(sim::mediumChanger()))));
+    paths.push_back(sim::claimUnit(
+        0, port.addUnit(0, 4, 0, std::make_shared<sim::SpcUnit>(sim::UnitIdentity{0x00}))));
+    EXPECT_EQ(paths, (std::vector<std::string>{"\\\\.\\tape0", "\\\\.\\tape1", "\\\\.\\tape2",
+                                               "\\\\.\\changer0", "\\\\.\\PhysicalDrive0"}));
     EXPECT_EQ(sim::Machine::instance().dosDeviceNames(),
               (std::vector<std::string>{"Tape0", "Tape1", "Tape2", "Changer0", "PhysicalDrive0"}));
 }

@@ -20,14 +20,17 @@ Answer run(sim::ScsiUnit& unit, Bytes cdb, Bytes out = {}, std::uint32_t inLengt
     sim::ScsiRequest request;
     request.cdb = std::move(cdb);
     Bytes buffer = out.empty() ? Bytes(inLength, 0xEE) : out;
-    request.direction = out.empty() ? (inLength != 0 ? sim::Direction::In : sim::Direction::None) : sim::Direction::Out;
+    request.direction = out.empty() ? (inLength != 0 ? sim::Direction::In : sim::Direction::None)
+                                    : sim::Direction::Out;
     request.data = buffer.empty() ? nullptr : buffer.data();
     request.length = static_cast<std::uint32_t>(buffer.size());
     sim::ScsiReply reply = unit.execute(request);
     Answer answer;
     answer.status = reply.status;
-    if (reply.sense.size() >= 14) answer.sense = {std::uint8_t(reply.sense[2] & 0x0F), reply.sense[12], reply.sense[13]};
-    if (request.direction == sim::Direction::In) answer.data.assign(buffer.begin(), buffer.begin() + reply.transferred);
+    if (reply.sense.size() >= 14)
+        answer.sense = {std::uint8_t(reply.sense[2] & 0x0F), reply.sense[12], reply.sense[13]};
+    if (request.direction == sim::Direction::In)
+        answer.data.assign(buffer.begin(), buffer.begin() + reply.transferred);
     return answer;
 }
 
@@ -36,7 +39,7 @@ const Bytes kInvalidListField = {5, 0x26, 0};
 const Bytes kListLengthError = {5, 0x1A, 0};
 
 class SpcUnitCommands : public ::testing::Test {
-protected:
+  protected:
     SpcUnitCommands() {
         unit.setModePage({0x10, 0x06, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05},
                          {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00});
@@ -62,10 +65,12 @@ TEST_F(SpcUnitCommands, ModeSenseReportsPagesPerPageControl) {
     Answer withDescriptor = run(unit, {0x1A, 0x00, 0x10, 0, 0xFF, 0}, {}, 255);
     ASSERT_EQ(withDescriptor.data.size(), 4u + 8 + 8);
     EXPECT_EQ(withDescriptor.data[3], 8);
-    EXPECT_EQ((Bytes{withDescriptor.data.begin() + 9, withDescriptor.data.begin() + 12}), (Bytes{0x04, 0x00, 0x00}));
+    EXPECT_EQ((Bytes{withDescriptor.data.begin() + 9, withDescriptor.data.begin() + 12}),
+              (Bytes{0x04, 0x00, 0x00}));
 
     Answer mask = run(unit, {0x1A, 0x08, 0x50, 0, 0xFF, 0}, {}, 255);
-    EXPECT_EQ((Bytes{mask.data.begin() + 4, mask.data.end()}), (Bytes{0x10, 0x06, 0x00, 0xFF, 0, 0, 0, 0}));
+    EXPECT_EQ((Bytes{mask.data.begin() + 4, mask.data.end()}),
+              (Bytes{0x10, 0x06, 0x00, 0xFF, 0, 0, 0, 0}));
 
     EXPECT_EQ(run(unit, {0x1A, 0x08, 0x2F, 0, 0xFF, 0}, {}, 255).sense, kInvalidCdbField);
     EXPECT_EQ(run(unit, {0x1A, 0x08, 0x10, 0x01, 0xFF, 0}, {}, 255).sense, kInvalidCdbField);
@@ -78,12 +83,15 @@ TEST_F(SpcUnitCommands, ModeSelectChangesOnlyChangeableBits) {
     auto select = [&](Bytes page, bool save = false) {
         Bytes list = header;
         list.insert(list.end(), page.begin(), page.end());
-        return run(unit, {0x15, std::uint8_t(save ? 0x11 : 0x10), 0, 0, std::uint8_t(list.size()), 0}, list);
+        return run(unit,
+                   {0x15, std::uint8_t(save ? 0x11 : 0x10), 0, 0, std::uint8_t(list.size()), 0},
+                   list);
     };
     EXPECT_EQ(select({0x90, 0x06, 0x00, 0x7F, 0x02, 0x03, 0x04, 0x05}).status, sim::kStatusGood);
     EXPECT_EQ(unit.modePage(0x10)->current[3], 0x7F);
     EXPECT_EQ(unit.modePage(0x10)->saved[3], 0x01);
-    EXPECT_EQ(select({0x10, 0x06, 0x00, 0x33, 0x02, 0x03, 0x04, 0x05}, true).status, sim::kStatusGood);
+    EXPECT_EQ(select({0x10, 0x06, 0x00, 0x33, 0x02, 0x03, 0x04, 0x05}, true).status,
+              sim::kStatusGood);
     EXPECT_EQ(unit.modePage(0x10)->saved[3], 0x33);
 
     struct Case {
@@ -96,7 +104,9 @@ TEST_F(SpcUnitCommands, ModeSelectChangesOnlyChangeableBits) {
         {"unknown page", {0x2C, 0x02, 0x00, 0x00}, kInvalidListField},
         {"page cut short", {0x10, 0x06, 0x00, 0x44}, kListLengthError},
         // The second page fails: the first keeps its value too.
-        {"second page", {0x10, 0x06, 0x00, 0x55, 0x02, 0x03, 0x04, 0x05, 0x0A, 0x0A, 0x0E, 0x01, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"second page",
+         {0x10, 0x06, 0x00, 0x55, 0x02, 0x03, 0x04, 0x05, 0x0A, 0x0A,
+          0x0E, 0x01, 0,    0,    0,    0,    0,    0,    0,    0},
          kInvalidListField},
     };
     for (const Case& c : cases) {
@@ -141,7 +151,8 @@ TEST_F(SpcUnitCommands, CapacityAndLogicalUnits) {
 
 TEST_F(SpcUnitCommands, BuffersByIdAndMode) {
     unit.setBuffer(0x03, {1, 2, 3, 4, 5, 6}, 0x100);
-    EXPECT_EQ(run(unit, {0x3C, 0x03, 0x03, 0, 0, 0, 0, 0, 4, 0}, {}, 4).data, (Bytes{0x00, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(run(unit, {0x3C, 0x03, 0x03, 0, 0, 0, 0, 0, 4, 0}, {}, 4).data,
+              (Bytes{0x00, 0x00, 0x01, 0x00}));
     EXPECT_EQ(run(unit, {0x3C, 0x00, 0x03, 0, 0, 0, 0, 0, 16, 0}, {}, 16).data,
               (Bytes{0x00, 0x00, 0x01, 0x00, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(run(unit, {0x3C, 0x02, 0x03, 0, 0, 2, 0, 0, 3, 0}, {}, 3).data, (Bytes{3, 4, 5}));
@@ -151,18 +162,20 @@ TEST_F(SpcUnitCommands, BuffersByIdAndMode) {
 
     EXPECT_EQ(run(unit, {0x3B, 0x02, 0x03, 0, 0, 8, 0, 0, 2, 0}, {9, 9}).status, sim::kStatusGood);
     EXPECT_EQ(unit.buffer(0x03)->data, (Bytes{1, 2, 3, 4, 5, 6, 0, 0, 9, 9}));
-    EXPECT_EQ(run(unit, {0x3B, 0x00, 0x03, 0, 0, 0, 0, 0, 6, 0}, {0, 0, 0, 0, 7, 7}).status, sim::kStatusGood);
+    EXPECT_EQ(run(unit, {0x3B, 0x00, 0x03, 0, 0, 0, 0, 0, 6, 0}, {0, 0, 0, 0, 7, 7}).status,
+              sim::kStatusGood);
     EXPECT_EQ(unit.buffer(0x03)->data[0], 7);
-    EXPECT_EQ(run(unit, {0x3B, 0x02, 0x03, 0, 0x00, 0xFF, 0, 0, 2, 0}, {1, 1}).sense, kInvalidCdbField);
+    EXPECT_EQ(run(unit, {0x3B, 0x02, 0x03, 0, 0x00, 0xFF, 0, 0, 2, 0}, {1, 1}).sense,
+              kInvalidCdbField);
 }
 
 // A model that counts what reaches its microcode download.
 class CountingDownload : public sim::SpcUnit {
-public:
+  public:
     using SpcUnit::SpcUnit;
     int downloads = 0;
 
-protected:
+  protected:
     sim::ScsiReply downloadMicrocode(const sim::ScsiRequest&) override {
         ++downloads;
         return sim::good();
@@ -172,7 +185,8 @@ protected:
 TEST(SpcUnitDownload, DownloadModesAndTheMicrocodeBufferGoToTheDownload) {
     CountingDownload unit(sim::ltoDrive(7));
     unit.setBuffer(0x01, Bytes(16, 0));
-    for (std::uint8_t mode : {0x04, 0x05, 0x06, 0x07, 0x0D, 0x0E, 0x0F}) run(unit, {0x3B, mode, 0, 0, 0, 0, 0, 0, 1, 0}, {1});
+    for (std::uint8_t mode : {0x04, 0x05, 0x06, 0x07, 0x0D, 0x0E, 0x0F})
+        run(unit, {0x3B, mode, 0, 0, 0, 0, 0, 0, 1, 0}, {1});
     run(unit, {0x3B, 0x02, 0x04, 0, 0, 0, 0, 0, 1, 0}, {1});
     EXPECT_EQ(unit.downloads, 8);
     run(unit, {0x3B, 0x02, 0x01, 0, 0, 0, 0, 0, 1, 0}, {1});
