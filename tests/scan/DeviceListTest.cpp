@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <sstream>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "core/Logger.h"
 #include "core/ZEKScsiTarget.h"
 #include "scan/DeviceController.h"
+#include "sim/DriverDevice.h"
 #include "sim/Machine.h"
+#include "sim/MachineDescription.h"
 #include "sim/SpcUnit.h"
 
 namespace {
@@ -104,6 +108,66 @@ TEST_F(DeviceList, AddByAddressOfAListedDeviceOpensNothing) {
     EXPECT_EQ(controller.addDevice(5, 1, 0, 0, "\\\\.\\scsi2:"), 0);
     EXPECT_EQ(controller.getDeviceCount(), 1);
     EXPECT_TRUE(sim::Machine::instance().ioctls().empty());
+    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+}
+
+class AddDevice : public DeviceList {
+protected:
+    AddDevice() {
+        std::istringstream description(
+            "port 2\n"
+            "unit 2 0 3 0 lto gen=8 serial=TAPE\n"
+            "unit 2 0 4 0 changer serial=LIB\n"
+            "unit 2 0 5 0 disk serial=DISK\n"
+            "unit 2 0 6 0 lto gen=9 serial=DRIVER driver=zek\n");
+        EXPECT_TRUE(sim::loadMachineDescription(description).ok);
+    }
+};
+
+TEST_F(AddDevice, ByDriverPathLeavesTheDriverObjectOpen) {
+    EXPECT_EQ(controller.addDevice(9, 9, 9, 9, "\\\\.\\Tape0"), 0);
+    ASSERT_EQ(controller.getDeviceCount(), 1);
+    ScsiTarget* device = controller.getDevice(0);
+    EXPECT_NE(dynamic_cast<ZEKScsiTarget*>(device), nullptr);
+    EXPECT_TRUE(device->isOpened());
+    EXPECT_STREQ(device->getSerialNumber(), "DRIVER");
+    EXPECT_EQ(device->getTargetId(), 6u);
+}
+
+TEST_F(AddDevice, FailedDriverOpenFallsBackToTheAddress) {
+    EXPECT_EQ(controller.addDevice(2, 3, 0, 0, "\\\\.\\scsi2:"), 0);
+    ASSERT_EQ(controller.getDeviceCount(), 1);
+    EXPECT_EQ(typeid(*controller.getDevice(0)), typeid(ScsiTarget));
+    EXPECT_TRUE(controller.getDevice(0)->isOpened());
+    EXPECT_STREQ(controller.getDevice(0)->getSerialNumber(), "TAPE");
+    EXPECT_EQ(controller.addDevice(2, 7, 0, 0, "\\\\.\\Tape5"), 2);
+    EXPECT_EQ(controller.getDeviceCount(), 1);
+    controller.closeHandleOfAllDevices();
+    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+}
+
+TEST_F(AddDevice, EmptyDriverNameCountsAsPresentOnlyWithoutOpenMode) {
+    controller.addDevice(makeDevice<ScsiTarget>(0, 0, 1, 0));
+    EXPECT_EQ(controller.addDevice(2, 3, 0, 0, ""), 0);
+    EXPECT_EQ(controller.getDeviceCount(), 1);
+    EXPECT_TRUE(sim::Machine::instance().ioctls().empty());
+    EXPECT_EQ(controller.addDevice(2, 3, 0, 0, "", 1, {1, 8}), 0);
+    EXPECT_EQ(controller.getDeviceCount(), 2);
+}
+
+TEST_F(AddDevice, DeviceTypesFilterTheDevicesOpenedByAddress) {
+    EXPECT_EQ(controller.addDevice(2, 3, 0, 0, "", 1, {1, 8}), 0);
+    EXPECT_EQ(controller.addDevice(2, 4, 0, 0, "", 1, {1, 8}), 0);
+    EXPECT_EQ(controller.addDevice(2, 5, 0, 0, "", 1, {1, 8}), 2);
+    EXPECT_EQ(controller.getDeviceCount(), 2);
+    DeviceController other;
+    EXPECT_EQ(other.addDevice(2, 3, 0, 0, "", 1, {}), 2);
+    EXPECT_EQ(other.getDeviceCount(), 0);
+    // A device opened by its driver path stays whatever its type.
+    EXPECT_EQ(other.addDevice(9, 9, 9, 9, "\\\\.\\Tape0", 2, {}), 0);
+    EXPECT_EQ(other.getDevice(0)->getDeviceOpenMode(), 2u);
+    other.clearDeviceList();
+    controller.clearDeviceList();
     EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
 }
 
