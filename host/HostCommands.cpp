@@ -1,0 +1,103 @@
+#include "host/HostCommands.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace jorvhost {
+
+namespace {
+
+constexpr HostCommand kCommands[] = {
+    {"version", "", "print the library's version text", 0, 0, runVersion},
+};
+
+constexpr const char* kHelpIntroduction =
+    "Usage: jorvhost [OPTIONS] COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Stands in for the firmware-update host: loads the library by its file name at run time,\n"
+    "finds its exported functions by their plain names and calls them. The library reads\n"
+    "Config.txt and Devlist.txt, the microcode files they name, and writes its reports\n"
+    "(scsiInv.txt, scsiExe.txt) in the working directory; its log lines go to standard output.\n"
+    "The exit code is the library's result code, 64 for a wrong command line and 69 when the\n"
+    "library or one of its entry points cannot be found.\n";
+
+constexpr const char* kHelpOptions =
+    "\n"
+    "Options:\n"
+    "  --dir DIR       work in DIR (default: the current directory)\n"
+    "  --library FILE  the library to load (default: the system's search for its file name)\n"
+    "  --mode N        the mode passed to the library: 0 reports to files, 1 debug log,\n"
+    "                  2 reports to standard output, 4 no inventory\n"
+    "  --force         update even a drive that has the configured level or a later one\n"
+    "  --help          this text\n";
+
+}  // namespace
+
+int runVersion(HostSession& session) {
+    auto getJorvVersion = session.entryPoint<char* (*)()>("getJorvVersion");
+    if (getJorvVersion == nullptr) return kExitUnavailable;
+    session.out << getJorvVersion() << "\n";
+    return 0;
+}
+
+const HostCommand* findCommand(const std::string& name) {
+    for (const HostCommand& command : kCommands)
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+void printHelp(std::ostream& out) {
+    out << kHelpIntroduction << "\nCommands:\n";
+    for (const HostCommand& command : kCommands) {
+        std::string usage = std::string(command.name) + " " + command.synopsis;
+        out << "  " << usage << std::string(usage.size() < 16 ? 16 - usage.size() : 1, ' ')
+            << command.summary << "\n";
+    }
+    out << kHelpOptions;
+}
+
+int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    HostOptions options;
+    std::string error;
+    if (!parseCommandLine(args, options, error)) {
+        err << "jorvhost: " << error << " (see --help)\n";
+        return kExitUsage;
+    }
+    if (options.help) {
+        printHelp(out);
+        return 0;
+    }
+    const HostCommand* command = findCommand(options.command);
+    if (command == nullptr) {
+        err << "jorvhost: "
+            << (options.command.empty() ? "no command" : "unknown command " + options.command)
+            << " (see --help)\n";
+        return kExitUsage;
+    }
+    if (options.arguments.size() < command->minArguments ||
+        options.arguments.size() > command->maxArguments) {
+        err << "jorvhost: usage: jorvhost [OPTIONS] " << command->name << " " << command->synopsis
+            << "\n";
+        return kExitUsage;
+    }
+    if (!options.directory.empty()) {
+        std::error_code failure;
+        std::filesystem::current_path(options.directory, failure);
+        if (failure) {
+            err << "jorvhost: cannot work in " << options.directory << ": " << failure.message()
+                << "\n";
+            return kExitUsage;
+        }
+    }
+    LoadedLibrary library(options.library);
+    if (!library.isLoaded()) {
+        err << "jorvhost: cannot load " << options.library << ": " << library.error() << "\n";
+        return kExitUnavailable;
+    }
+    HostSession session{options, library, out, err};
+    int result = command->run(session);
+    out.flush();
+    return result;
+}
+
+}  // namespace jorvhost

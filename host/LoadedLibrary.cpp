@@ -1,0 +1,56 @@
+#include "host/LoadedLibrary.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace jorvhost {
+
+#if defined(_WIN32)
+
+LoadedLibrary::LoadedLibrary(const std::string& fileName) {
+    HMODULE module = LoadLibraryA(fileName.c_str());
+    if (module == nullptr) {
+        error_ = "error " + std::to_string(GetLastError());
+        return;
+    }
+    handle_ = reinterpret_cast<void*>(module);
+}
+
+LoadedLibrary::~LoadedLibrary() {
+    if (handle_ != nullptr) FreeLibrary(reinterpret_cast<HMODULE>(handle_));
+}
+
+void* LoadedLibrary::symbol(const char* name) const {
+    if (handle_ == nullptr) return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
+}
+
+const char* defaultLibraryName() { return "libzekltojorv-1.dll"; }
+
+#else
+
+LoadedLibrary::LoadedLibrary(const std::string& fileName) {
+    handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+        const char* reason = dlerror();
+        error_ = reason == nullptr ? "unknown error" : reason;
+    }
+}
+
+LoadedLibrary::~LoadedLibrary() {
+    if (handle_ != nullptr) dlclose(handle_);
+}
+
+void* LoadedLibrary::symbol(const char* name) const {
+    if (handle_ == nullptr) return nullptr;
+    return dlsym(handle_, name);
+}
+
+const char* defaultLibraryName() { return "libzekltojorv-1.so"; }
+
+#endif
+
+}  // namespace jorvhost

@@ -1,0 +1,37 @@
+// The library as a firmware-update host sees it: a file loaded by name at run time, whose
+// exported functions and objects are found by their names.
+#pragma once
+
+#include <string>
+
+namespace jorvhost {
+
+class LoadedLibrary {
+  public:
+    // Loads the file (the system's library search applies to a name without a folder).
+    explicit LoadedLibrary(const std::string& fileName);
+    // Unloads it: the library's unload work runs here.
+    ~LoadedLibrary();
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+    bool isLoaded() const { return handle_ != nullptr; }
+    // Why the load failed.
+    const std::string& error() const { return error_; }
+    // The address of an exported name, or null.
+    void* symbol(const char* name) const;
+
+    template <typename Function>
+    Function function(const char* name) const {
+        return reinterpret_cast<Function>(symbol(name));
+    }
+
+  private:
+    void* handle_ = nullptr;
+    std::string error_;
+};
+
+// The library's file name on this system.
+const char* defaultLibraryName();
+
+}  // namespace jorvhost
