@@ -1,4 +1,5 @@
-// The storage-port device interface class that the host adapter lookup enumerates.
+// The storage-port device interface class that the host adapter lookup enumerates; defined with
+// the other process-wide objects (update/ProcessObjects.cpp).
 #pragma once
 
 #include "platform/setupapi.h"

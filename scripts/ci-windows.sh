@@ -37,12 +37,13 @@ build_native() {
         echo "error: $dll imports the compiler's runtime" >&2
         exit 1
     fi
+    check_native_host "$build"
 }
 
 # Wine without a display, without its .NET and HTML engines, and with its debugger disabled
 # so that a crashing test fails instead of passing. A persistent server keeps each test
 # program's start short.
-run_under_wine() {
+start_wine() {
     local build=$1
     export WINEPREFIX=$PWD/$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
@@ -52,7 +53,26 @@ run_under_wine() {
     "$WINESERVER" -p 3600 </dev/null >/dev/null 2>&1
     trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
     /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
-    ctest --test-dir "$build" --output-on-failure --timeout 600
+}
+
+run_under_wine() {
+    start_wine "$1"
+    ctest --test-dir "$1" --output-on-failure --timeout 600
+}
+
+# The host program loads the DLL by its name, as a firmware-update host does, and prints the
+# version text that the DLL's getJorvVersion returns.
+check_native_host() {
+    local build=$1
+    install_missing wine64 wine
+    start_wine "$build"
+    local version
+    version=$(cd "$build/bin" && /usr/lib/wine/wine64 jorvhost.exe version </dev/null | tr -d '\r')
+    echo "jorvhost.exe version under Wine: $version"
+    if [ "$version" != "1.95 Sep 18 2019" ]; then
+        echo "error: the host did not get the version text from the DLL" >&2
+        exit 1
+    fi
 }
 
 build_simulated() {

@@ -1,5 +1,6 @@
 // The one place that defines the process-wide objects: within one file they are constructed in
-// the order of their definitions and destroyed in the reverse order.
+// the order of their definitions and destroyed in the reverse order. The flags and testHost are
+// initialised data and need no code.
 #include "update/ProcessObjects.h"
 
 #include "update/ExportedFunctions.h"
@@ -9,6 +10,7 @@ DeviceController deviceController;
 std::vector<ScsiTarget*> listOfSupportedDevices;
 bool automationReadyMode = true;
 bool libraryMode = false;
+win::GUID testHost = {0x2ACCFE60, 0xC130, 0x11D2, {0xB0, 0x82, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
 
 namespace {
 

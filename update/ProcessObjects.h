@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Logger.h"
+#include "core/TestHost.h"
 #include "scan/DeviceController.h"
 
 extern "C" {

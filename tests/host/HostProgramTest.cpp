@@ -36,7 +36,8 @@ TEST(LoadedLibrary, ExportedNamesResolve) {
     // A program linked to the library may hold copies of its objects at other addresses, so
     // only their presence is tested here.
     for (const char* object :
-         {"logger", "deviceController", "listOfSupportedDevices", "automationReadyMode", "libraryMode"})
+         {"logger", "deviceController", "listOfSupportedDevices", "automationReadyMode", "libraryMode",
+          "testHost"})
         EXPECT_NE(library.symbol(object), nullptr) << object;
     for (const char* decorated : {"jorvInit", "jorvFini"})
         EXPECT_EQ(library.symbol(decorated), nullptr) << decorated;
