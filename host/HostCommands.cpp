@@ -1,5 +1,7 @@
 #include "host/HostCommands.h"
 
+#include "host/MachineSetup.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -25,11 +27,19 @@ constexpr const char* kHelpOptions =
     "\n"
     "Options:\n"
     "  --dir DIR       work in DIR (default: the current directory)\n"
-    "  --library FILE  the library to load (default: the system's search for its file name)\n"
+    "  --library FILE  the library to load (default: its file name, found beside this program)\n"
     "  --mode N        the mode passed to the library: 0 reports to files, 1 debug log,\n"
     "                  2 reports to standard output, 4 no inventory\n"
     "  --force         update even a drive that has the configured level or a later one\n"
     "  --help          this text\n";
+
+constexpr const char* kHelpSimulated =
+    "\nThis build runs the library on a simulated machine, which the host program builds first.\n";
+
+constexpr const char* kHelpMachine =
+    "  --machine FILE  the simulated machine from the description FILE (default: the built-in\n"
+    "                  machine: tape drives of several generations on three ports, a library\n"
+    "                  with two of them inside, a USB drive and a disk)\n";
 
 }  // namespace
 
@@ -47,13 +57,16 @@ const HostCommand* findCommand(const std::string& name) {
 }
 
 void printHelp(std::ostream& out) {
-    out << kHelpIntroduction << "\nCommands:\n";
+    out << kHelpIntroduction;
+    if (hasSimulatedMachine()) out << kHelpSimulated;
+    out << "\nCommands:\n";
     for (const HostCommand& command : kCommands) {
         std::string usage = std::string(command.name) + " " + command.synopsis;
         out << "  " << usage << std::string(usage.size() < 16 ? 16 - usage.size() : 1, ' ')
             << command.summary << "\n";
     }
     out << kHelpOptions;
+    if (hasSimulatedMachine()) out << kHelpMachine;
 }
 
 int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -80,6 +93,7 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             << "\n";
         return kExitUsage;
     }
+    if (!setUpMachine(options, err)) return kExitUsage;
     if (!options.directory.empty()) {
         std::error_code failure;
         std::filesystem::current_path(options.directory, failure);

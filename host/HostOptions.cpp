@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/LoadedLibrary.h"
+#include "host/MachineSetup.h"
 
 namespace jorvhost {
 
@@ -31,6 +32,15 @@ bool setDirectory(const std::string& value, HostOptions& options, std::string&) 
     return true;
 }
 
+bool setMachine(const std::string& value, HostOptions& options, std::string& error) {
+    if (!hasSimulatedMachine()) {
+        error = "--machine is for the simulated platform only";
+        return false;
+    }
+    options.machine = value;
+    return true;
+}
+
 bool setMode(const std::string& value, HostOptions& options, std::string& error) {
     errno = 0;
     char* end = nullptr;
@@ -51,6 +61,7 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--library", setLibrary},
     {"--dir", setDirectory},
+    {"--machine", setMachine},
     {"--mode", setMode},
 };
 

@@ -9,6 +9,7 @@ namespace jorvhost {
 struct HostOptions {
     std::string library;    // file name of the library to load
     std::string directory;  // working directory: Config.txt, Devlist.txt, microcode, reports
+    std::string machine;    // simulated platform: the machine description file
     int mode = 0;           // the mode argument of scan and update
     bool force = false;     // update even when the drive has the configured level or a later one
     bool help = false;

@@ -10,6 +10,7 @@
 #include "host/HostCommands.h"
 #include "host/HostOptions.h"
 #include "host/LoadedLibrary.h"
+#include "sim/Machine.h"
 #include "update/ExportedFunctions.h"
 #include "update/ProcessObjects.h"
 
@@ -17,27 +18,26 @@ namespace {
 
 using jorvhost::HostOptions;
 
-TEST(LoadedLibrary, ExportedNamesResolve) {
-    // This program links the library too: loading it by name yields the same one.
+TEST(LoadedLibrary, ExportedNamesResolveToTheLinkedLibrary) {
+    // This program links the library too: loading it by name yields the same one. Addresses
+    // taken in a program may be its own import stubs or copies, so the names are tested by what
+    // they do.
     jorvhost::LoadedLibrary library(jorvhost::defaultLibraryName());
     ASSERT_TRUE(library.isLoaded()) << library.error();
-    const struct {
-        const char* name;
-        const void* address;
-    } functions[] = {
-        {"getJorvVersion", reinterpret_cast<const void*>(&getJorvVersion)},
-        {"_Z8jorvInitv", reinterpret_cast<const void*>(&jorvInit)},
-        {"_Z8jorvFiniv", reinterpret_cast<const void*>(&jorvFini)},
-    };
-    for (const auto& f : functions) {
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(library.symbol(f.name), f.address);
-    }
-    // A program linked to the library may hold copies of its objects at other addresses, so
-    // only their presence is tested here.
-    for (const char* object :
-         {"logger", "deviceController", "listOfSupportedDevices", "automationReadyMode", "libraryMode",
-          "testHost"})
+
+    auto version = library.function<char* (*)()>("getJorvVersion");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version(), getJorvVersion());
+
+    EXPECT_NE(library.symbol("_Z8jorvInitv"), nullptr);
+    auto fini = library.function<void (*)()>("_Z8jorvFiniv");
+    ASSERT_NE(fini, nullptr);
+    deviceController.addDevice(new ScsiTarget);
+    fini();
+    EXPECT_EQ(deviceController.getDeviceCount(), 0);
+
+    for (const char* object : {"logger", "deviceController", "listOfSupportedDevices",
+                               "automationReadyMode", "libraryMode", "testHost"})
         EXPECT_NE(library.symbol(object), nullptr) << object;
     for (const char* decorated : {"jorvInit", "jorvFini"})
         EXPECT_EQ(library.symbol(decorated), nullptr) << decorated;
@@ -141,11 +141,35 @@ TEST(HostProgram, WorksInTheDirectoryGiven) {
     EXPECT_NE(run.err.find("jorvhost: cannot work in "), std::string::npos) << run.err;
 }
 
+TEST(HostProgram, BuildsTheSimulatedMachineFromItsDescriptionOrTheDefault) {
+    zektest::TempWorkDir dir;
+    dir.write("machine.txt", "# one port, one drive\nport 4\nunit 4 0 1 0 lto gen=7\n");
+    dir.write("broken.txt", "port 4\nunit 4 0 1 0 toaster\n");
+    sim::Machine& machine = sim::Machine::instance();
+
+    HostRun run = runHost({"--machine", (dir.path() / "machine.txt").string(), "version"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(machine.port(4), nullptr);
+    EXPECT_EQ(machine.port(0), nullptr);
+
+    run = runHost({"version"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(machine.port(4), nullptr);
+    for (unsigned port : {0u, 1u, 2u}) EXPECT_NE(machine.port(port), nullptr) << port;
+
+    run = runHost({"--machine", "broken.txt", "version"});
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.err.rfind("jorvhost: broken.txt, line 2: ", 0), 0u) << run.err;
+    run = runHost({"--machine", "missing.txt", "version"});
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.err, "jorvhost: missing.txt: cannot read missing.txt\n");
+}
+
 TEST(HostProgram, HelpNamesEveryCommandAndOption) {
     HostRun run = runHost({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* word : {"version", "--dir DIR", "--library FILE", "--mode N", "--force",
-                             "Config.txt", "Devlist.txt"})
+                             "--machine FILE", "Config.txt", "Devlist.txt"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
