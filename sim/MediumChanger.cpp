@@ -4,6 +4,7 @@
 
 #include "core/Bytes.h"
 #include "sim/Machine.h"
+#include "sim/TapeDrive.h"
 
 namespace sim {
 
@@ -34,7 +35,7 @@ ScsiReply illegal(const std::uint8_t (&ascAscq)[2]) {
     return checkCondition(kIllegalRequest, ascAscq[0], ascAscq[1]);
 }
 
-// Opcodes a changer answers while it is not ready or has a unit attention pending.
+// Opcodes a changer answers while it has a unit attention pending.
 bool answersRegardless(std::uint8_t opcode) { return opcode == 0x12 || opcode == 0x03; }
 
 struct ElementRange {
@@ -133,30 +134,55 @@ void MediumChanger::attachDrive(std::uint16_t address, const std::string& vendor
     drive->loader = std::move(loader);
 }
 
-void MediumChanger::attachDrive(std::uint16_t address, const std::shared_ptr<SpcUnit>& drive,
-                                double readySeconds) {
-    std::weak_ptr<SpcUnit> unit = drive;
-    auto load = [unit, readySeconds](bool loaded, const std::string&, double delaySeconds) {
-        std::shared_ptr<SpcUnit> target = unit.lock();
+namespace {
+
+std::int64_t momentAfter(double seconds) {
+    return Machine::instance().nowMilliseconds() + static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
+}
+
+// A simulated tape drive takes the cartridge in and loads it; taking it out, the library has
+// the drive unload first.
+DriveLoader tapeDriveLoader(const std::shared_ptr<TapeDrive>& drive, double readySeconds) {
+    std::weak_ptr<TapeDrive> unit = drive;
+    return [unit, readySeconds](bool loaded, const std::string&, double delaySeconds) {
+        std::shared_ptr<TapeDrive> target = unit.lock();
         if (target == nullptr) return;
-        if (!loaded) {
-            target->setNotReady(fixedSense(kNotReady, 0x3A, 0x00));
+        if (loaded) {
+            target->insertCartridge(TapeCartridge());
+            target->becomeReadyAt(momentAfter(delaySeconds + readySeconds));
             return;
         }
-        target->setNotReady({});
-        auto readyAt = Machine::instance().nowMilliseconds() +
-                       static_cast<std::int64_t>((delaySeconds + readySeconds) * 1000.0 + 0.5);
-        target->becomeReadyAt(readyAt);
+        ScsiRequest unload;
+        unload.cdb = {0x1B, 0x00, 0x00, 0x00, 0x00, 0x00};
+        target->execute(unload);
+        target->removeCartridge();
     };
+}
+
+// Any other unit: empty means NOT READY, medium not present.
+DriveLoader unitLoader(const std::shared_ptr<SpcUnit>& drive, double readySeconds) {
+    std::weak_ptr<SpcUnit> unit = drive;
+    return [unit, readySeconds](bool loaded, const std::string&, double delaySeconds) {
+        std::shared_ptr<SpcUnit> target = unit.lock();
+        if (target == nullptr) return;
+        target->setNotReady(loaded ? std::vector<std::uint8_t>() : fixedSense(kNotReady, 0x3A, 0x00));
+        if (loaded) target->becomeReadyAt(momentAfter(delaySeconds + readySeconds));
+    };
+}
+
+}  // namespace
+
+void MediumChanger::attachDrive(std::uint16_t address, const std::shared_ptr<SpcUnit>& drive,
+                                double readySeconds) {
+    std::shared_ptr<TapeDrive> tapeDrive = std::dynamic_pointer_cast<TapeDrive>(drive);
+    DriveLoader load = tapeDrive ? tapeDriveLoader(tapeDrive, readySeconds) : unitLoader(drive, readySeconds);
     const UnitIdentity& identity = drive->identity();
     attachDrive(address, identity.vendor, identity.product, identity.serial, load);
     ChangerElement* element = this->element(address);
-    if (element != nullptr && !element->full) load(false, "", 0);
+    if (element != nullptr && !element->full && !tapeDrive) load(false, "", 0);
 }
 
-void MediumChanger::becomeReadyIn(double seconds) {
-    becomeReadyAt(Machine::instance().nowMilliseconds() + static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
-}
+void MediumChanger::becomeReadyIn(double seconds) { becomeReadyAt(momentAfter(seconds)); }
 
 void MediumChanger::raiseUnitAttention(std::uint8_t asc, std::uint8_t ascq) {
     unitAttentions_.push_back(fixedSense(kUnitAttention, asc, ascq));
@@ -171,7 +197,6 @@ ScsiReply MediumChanger::handle(const ScsiRequest& request) {
             unitAttentions_.erase(unitAttentions_.begin());
             return reply;
         }
-        if (isBecomingReady()) return checkCondition(kNotReady, 0x04, 0x01);
     }
     return SpcUnit::handle(request);
 }

@@ -96,8 +96,15 @@ bool SpcUnit::isBecomingReady() const {
     return Machine::instance().nowMilliseconds() < readyAtMilliseconds_;
 }
 
+std::optional<ScsiReply> SpcUnit::preempt(const ScsiRequest& request) {
+    if (std::optional<ScsiReply> instead = microcode_.intercept(request)) return instead;
+    std::uint8_t opcode = request.opcode();
+    bool answersWhileBecomingReady = opcode == 0x12 || opcode == 0x03 || opcode == 0xA0;
+    if (!answersWhileBecomingReady && isBecomingReady()) return checkCondition(0x02, 0x04, 0x01);
+    return std::nullopt;
+}
+
 ScsiReply SpcUnit::testUnitReady(const ScsiRequest&) {
-    if (isBecomingReady()) return checkCondition(0x02, 0x04, 0x01);
     if (notReadySense_.empty()) return good();
     ScsiReply reply;
     reply.status = kStatusCheckCondition;

@@ -62,8 +62,8 @@ public:
     void removeVpdPage(std::uint8_t page) { vpdPages_.erase(page); }
     // Sense data that TEST UNIT READY reports (CHECK CONDITION) until cleared; empty: ready.
     void setNotReady(std::vector<std::uint8_t> sense) { notReadySense_ = std::move(sense); }
-    // TEST UNIT READY answers NOT READY, becoming ready (2/04/01), until the machine clock
-    // reaches this moment (milliseconds since the epoch).
+    // Every command but INQUIRY, REQUEST SENSE and REPORT LUNS answers NOT READY, becoming
+    // ready (2/04/01), until the machine clock reaches this moment (milliseconds since the epoch).
     void becomeReadyAt(std::int64_t milliseconds) { readyAtMilliseconds_ = milliseconds; }
     bool isBecomingReady() const;
     // Sense data the next REQUEST SENSE returns.
@@ -107,7 +107,7 @@ public:
 
 protected:
     void installPrimaryCommands();
-    std::optional<ScsiReply> preempt(const ScsiRequest& request) override { return microcode_.intercept(request); }
+    std::optional<ScsiReply> preempt(const ScsiRequest& request) override;
     // WRITE BUFFER: the download modes and data mode into the microcode buffer go to the
     // microcode download, the other modes into the data buffers.
     ScsiReply writeBuffer(const ScsiRequest& request);

@@ -8,6 +8,7 @@
 #include "changer/ChangerLibraryCommands.h"
 #include "changer/ChangerMetaCommands.h"
 #include "changer/ChangerMoveMedium.h"
+#include "changer/ChangerOpenCloseImportExportElement.h"
 #include "core/Logger.h"
 #include "core/ZEKScsiTarget.h"
 
@@ -368,6 +369,15 @@ TEST_F(LibraryOperations, InitializeWithRangeFallsBackToTheMakersOpcodeOnPlainTa
     EXPECT_NE(driverMeta.changerCmdInitializeElementStatusWithRange(0x400, 20), RC_CMD_OK);
     EXPECT_EQ(driverMeta.getCmdCode(), 0x37u);
     EXPECT_EQ(sent(0xE7), 0u);
+    driverChanger.closeDevice();
+
+    // A changer command without a driver twin is not sent through the driver device object.
+    aim(driverChanger, 1, 0x08, "SIMLIB0001");
+    sim::Machine::instance().clearRecords();
+    ChangerOpenCloseImportExportElement open(0x10, 0x00);
+    EXPECT_EQ(driverChanger.scsiExecCDB(open), RC_CMD_NOT_SUPPORTED);
+    EXPECT_TRUE(sim::Machine::instance().passThroughs().empty());
+    EXPECT_FALSE(changerUnit->isImportExportOpen());
     driverChanger.closeDevice();
 
     ChangerMetaCommands none(nullptr);

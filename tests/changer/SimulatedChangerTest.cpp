@@ -199,7 +199,6 @@ TEST_F(SimulatedChanger, BecomingReadyAndUnitAttention) {
     changerUnit->becomeReadyIn(3);
     changerUnit->raiseUnitAttention(0x29, 0x00);
     ChangerCmdElementInformation info;
-    EXPECT_EQ(run(info), (Sense{6, 0x29, 0x00}));
     EXPECT_EQ(run(info), (Sense{2, 0x04, 0x01}));
     EXPECT_EQ(testUnitReady(changer), (Sense{2, 0x04, 0x01}));
     GenericScsiCommand inquiry(CDB_LENGTH_6);
@@ -209,6 +208,7 @@ TEST_F(SimulatedChanger, BecomingReadyAndUnitAttention) {
     inquiry.setDataDirection(DATA_DIRECTION_IN);
     EXPECT_EQ(run(inquiry), kGood);
     sim::Machine::instance().advance(3);
+    EXPECT_EQ(testUnitReady(changer), (Sense{6, 0x29, 0x00}));  // once ready, the attention comes
     EXPECT_EQ(testUnitReady(changer), kGood);
     EXPECT_EQ(run(info), kGood);
 }
