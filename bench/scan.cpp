@@ -25,8 +25,9 @@ bool buildMachine(int ports) {
         text << "port " << port << "\n";
         for (int target = 0; target < kTargets; ++target)
             for (int lun = 0; lun < kLuns; ++lun)
-                text << "unit " << port << " 0 " << target << " " << lun << " lto gen=" << 5 + (target + lun) % 5
-                     << " serial=ZK" << port << "T" << target << "L" << lun << "\n";
+                text << "unit " << port << " 0 " << target << " " << lun
+                     << " lto gen=" << 5 + (target + lun) % 5 << " serial=ZK" << port << "T"
+                     << target << "L" << lun << "\n";
     }
     sim::Machine::instance().reset();
     logger->setLogLevel(LOG_LEVEL_OFF);
@@ -56,14 +57,16 @@ BENCHMARK(ScanPorts)->Arg(1)->Arg(16)->MeasureProcessCPUTime()->Unit(benchmark::
 
 // Shows the results as usual and keeps the CPU time per listed device of each run.
 class PerDeviceReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     PerDeviceReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             auto devices = run.counters.find("devices");
-            if (run.error_occurred || devices == run.counters.end() || devices->second.value <= 0) continue;
-            perDevice[static_cast<int>(devices->second.value)] = run.GetAdjustedCPUTime() / devices->second.value;
+            if (run.error_occurred || devices == run.counters.end() || devices->second.value <= 0)
+                continue;
+            perDevice[static_cast<int>(devices->second.value)] =
+                run.GetAdjustedCPUTime() / devices->second.value;
         }
     }
     std::map<int, double> perDevice;  // by the number of devices listed
@@ -77,8 +80,8 @@ int main(int argc, char** argv) {
     PerDeviceReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.perDevice.size() == 2 && reporter.perDevice.begin()->second > 0)
-        std::printf("CPU time per listed device, %d devices / %d devices: %.2f\n", reporter.perDevice.rbegin()->first,
-                    reporter.perDevice.begin()->first,
+        std::printf("CPU time per listed device, %d devices / %d devices: %.2f\n",
+                    reporter.perDevice.rbegin()->first, reporter.perDevice.begin()->first,
                     reporter.perDevice.rbegin()->second / reporter.perDevice.begin()->second);
     benchmark::Shutdown();
     return 0;

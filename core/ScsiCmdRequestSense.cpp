@@ -2,7 +2,8 @@
 
 #include "core/ZEKScsiCmdRequestSense.h"
 
-ScsiCmdRequestSense::ScsiCmdRequestSense(unsigned char allocationLength) : GenericScsiCommand(CDB_LENGTH_6) {
+ScsiCmdRequestSense::ScsiCmdRequestSense(unsigned char allocationLength)
+    : GenericScsiCommand(CDB_LENGTH_6) {
     cdb_[0] = 0x03;
     setTransferLength(allocationLength);
     setDataDirection(DATA_DIRECTION_IN);
@@ -13,4 +14,6 @@ void ScsiCmdRequestSense::setTransferLength(unsigned char length) {
     setIoDataLength(length);
 }
 
-ZEKScsiCommand* ScsiCmdRequestSense::createZEKCommand() { return new ZEKScsiCmdRequestSense(this); }
+ZEKScsiCommand* ScsiCmdRequestSense::createZEKCommand() {
+    return new ZEKScsiCmdRequestSense(this);
+}

@@ -5,7 +5,7 @@
 #include "core/ScsiCommand.h"
 
 class ScsiCmdRequestSense : public GenericScsiCommand {
-public:
+  public:
     explicit ScsiCmdRequestSense(unsigned char allocationLength);
 
     void setTransferLength(unsigned char length);

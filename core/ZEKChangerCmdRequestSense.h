@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class ZEKChangerCmdRequestSense : public ZEKScsiCommand {
-public:
+  public:
     ZEKChangerCmdRequestSense();
     // With a data buffer of `length` bytes (32 when 0) for the sense data.
     explicit ZEKChangerCmdRequestSense(std::uint32_t length);

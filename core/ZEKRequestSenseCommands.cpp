@@ -14,20 +14,25 @@ void sizeSenseBuffer(ZEKScsiCommand& command, std::uint32_t length) {
 
 }  // namespace
 
-ZEKScsiCmdRequestSense::ZEKScsiCmdRequestSense() : ZEKScsiCommand(CDB_LENGTH_6) { setCmdCode(kRequestSenseOpcode); }
+ZEKScsiCmdRequestSense::ZEKScsiCmdRequestSense() : ZEKScsiCommand(CDB_LENGTH_6) {
+    setCmdCode(kRequestSenseOpcode);
+}
 
 ZEKScsiCmdRequestSense::ZEKScsiCmdRequestSense(std::uint32_t length) : ZEKScsiCmdRequestSense() {
     sizeSenseBuffer(*this, length);
 }
 
-ZEKScsiCmdRequestSense::ZEKScsiCmdRequestSense(GenericScsiCommand* generic) : ZEKScsiCommand(generic) {}
+ZEKScsiCmdRequestSense::ZEKScsiCmdRequestSense(GenericScsiCommand* generic)
+    : ZEKScsiCommand(generic) {}
 
 ZEKChangerCmdRequestSense::ZEKChangerCmdRequestSense() : ZEKScsiCommand(CDB_LENGTH_6) {
     setCmdCode(kRequestSenseOpcode);
 }
 
-ZEKChangerCmdRequestSense::ZEKChangerCmdRequestSense(std::uint32_t length) : ZEKChangerCmdRequestSense() {
+ZEKChangerCmdRequestSense::ZEKChangerCmdRequestSense(std::uint32_t length)
+    : ZEKChangerCmdRequestSense() {
     sizeSenseBuffer(*this, length);
 }
 
-ZEKChangerCmdRequestSense::ZEKChangerCmdRequestSense(GenericScsiCommand* generic) : ZEKScsiCommand(generic) {}
+ZEKChangerCmdRequestSense::ZEKChangerCmdRequestSense(GenericScsiCommand* generic)
+    : ZEKScsiCommand(generic) {}

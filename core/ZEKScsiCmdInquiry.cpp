@@ -9,6 +9,10 @@ ZEKScsiCmdInquiry::ZEKScsiCmdInquiry() : ZEKScsiCommand(CDB_LENGTH_6) {
 
 ZEKScsiCmdInquiry::ZEKScsiCmdInquiry(GenericScsiCommand* generic) : ZEKScsiCommand(generic) {}
 
-ReturnCode ZEKScsiCmdInquiry::doOperation(void*) { return RC_CMD_NOT_SUPPORTED; }
+ReturnCode ZEKScsiCmdInquiry::doOperation(void*) {
+    return RC_CMD_NOT_SUPPORTED;
+}
 
-ZEKScsiCommand* ScsiCmdInquiry::createZEKCommand() { return new ZEKScsiCmdInquiry(this); }
+ZEKScsiCommand* ScsiCmdInquiry::createZEKCommand() {
+    return new ZEKScsiCmdInquiry(this);
+}

@@ -5,7 +5,7 @@
 #include "core/ScsiCommand.h"
 
 class ZEKScsiCmdInquiry : public ZEKScsiCommand {
-public:
+  public:
     ZEKScsiCmdInquiry();
     explicit ZEKScsiCmdInquiry(GenericScsiCommand* generic);
 

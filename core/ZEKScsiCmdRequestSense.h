@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class ZEKScsiCmdRequestSense : public ZEKScsiCommand {
-public:
+  public:
     ZEKScsiCmdRequestSense();
     // With a data buffer of `length` bytes (32 when 0) for the sense data.
     explicit ZEKScsiCmdRequestSense(std::uint32_t length);

@@ -5,7 +5,7 @@
 #include "core/ScsiCommand.h"
 
 class ZEKScsiCmdTestUnitReady : public ZEKScsiCommand {
-public:
+  public:
     ZEKScsiCmdTestUnitReady();
     explicit ZEKScsiCmdTestUnitReady(GenericScsiCommand* generic);
 

@@ -31,9 +31,9 @@ constexpr OpenAccess kOpenAccess[] = {
     {1, win::GENERIC_READ | win::GENERIC_WRITE, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE,
      "ZEKScsiTarget::openDevice - device will be opened in READ_WRITE mode"},
 };
-constexpr OpenAccess kInvalidModeAccess = {
-    0, win::GENERIC_READ, win::FILE_SHARE_READ,
-    "ZEKScsiTarget::openDevice - no valid mode was selected-device will be opened in READONLY mode"};
+constexpr OpenAccess kInvalidModeAccess = {0, win::GENERIC_READ, win::FILE_SHARE_READ,
+                                           "ZEKScsiTarget::openDevice - no valid mode was "
+                                           "selected-device will be opened in READONLY mode"};
 
 const OpenAccess& accessFor(unsigned int mode) {
     for (const OpenAccess& entry : kOpenAccess)
@@ -47,8 +47,9 @@ std::string className(const ScsiCommand& command) {
 }
 
 bool namesTapeDevice(std::string path) {
-    std::transform(path.begin(), path.end(), path.begin(),
-                   [](unsigned char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c); });
+    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+    });
     return path.find("TAPE") != std::string::npos;
 }
 
@@ -64,9 +65,12 @@ double secondsBetween(win::time64 started, win::time64 finished) {
 
 }  // namespace
 
-ZEKScsiTarget::ZEKScsiTarget() { openMode_ = 1; }
+ZEKScsiTarget::ZEKScsiTarget() {
+    openMode_ = 1;
+}
 
-ZEKScsiTarget::ZEKScsiTarget(const ZEKScsiTarget& other) : ScsiTarget(other), instanceNumber_(other.instanceNumber_) {}
+ZEKScsiTarget::ZEKScsiTarget(const ZEKScsiTarget& other)
+    : ScsiTarget(other), instanceNumber_(other.instanceNumber_) {}
 
 ZEKScsiTarget::~ZEKScsiTarget() = default;
 
@@ -92,8 +96,8 @@ ReturnCode ZEKScsiTarget::openDevice(char* path, unsigned int mode) {
     return result;
 }
 
-ReturnCode ZEKScsiTarget::openDeviceNoInq(unsigned char, unsigned long long, unsigned char, unsigned long long,
-                                          char* path, unsigned int mode) {
+ReturnCode ZEKScsiTarget::openDeviceNoInq(unsigned char, unsigned long long, unsigned char,
+                                          unsigned long long, char* path, unsigned int mode) {
     if (path == nullptr) return RC_CMD_NO_DEVICE_ADDRESS;
     return openDeviceNoInq(path, mode);
 }
@@ -105,8 +109,8 @@ bool ZEKScsiTarget::queryDriverVersion(void* handle) {
     if (!win::DeviceIoControl(handle, win::IOCTL_QUERY_DRIVER_VERSION, nullptr, 0, version,
                               win::ZEK_DRIVER_VERSION_SIZE, &returned, nullptr)) {
         format = "ZEK Changer driver version %s";
-        if (!win::DeviceIoControl(handle, win::IOCTL_QUERY_DRIVER_VERSION_CHANGER, nullptr, 0, version,
-                                  win::ZEK_DRIVER_VERSION_SIZE, &returned, nullptr))
+        if (!win::DeviceIoControl(handle, win::IOCTL_QUERY_DRIVER_VERSION_CHANGER, nullptr, 0,
+                                  version, win::ZEK_DRIVER_VERSION_SIZE, &returned, nullptr))
             return false;
     }
     logger->logDebug("SCSI", 5, format, version);
@@ -122,8 +126,9 @@ ReturnCode ZEKScsiTarget::openDeviceNoInq(char* path, unsigned int mode) {
 
     const OpenAccess& access = accessFor(mode);
     logger->logDebug("SCSI", 5, "%s", access.logText);
-    win::HANDLE handle = win::CreateFileA(path, access.access, access.sharing, nullptr, win::OPEN_EXISTING,
-                                          win::FILE_FLAG_WRITE_THROUGH, nullptr);
+    win::HANDLE handle =
+        win::CreateFileA(path, access.access, access.sharing, nullptr, win::OPEN_EXISTING,
+                         win::FILE_FLAG_WRITE_THROUGH, nullptr);
     if (handle == win::INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
     logger->logDebug("SCSI", 5, "ZEKScsiTarget::openDevice Class Driver opened %s", path);
 
@@ -151,11 +156,11 @@ ReturnCode ZEKScsiTarget::getDevicePath() {
     win::SCSI_ADDRESS address{};
     address.Length = sizeof address;
     win::DWORD returned = 0;
-    if (!win::DeviceIoControl(deviceHandle_, win::IOCTL_SCSI_GET_ADDRESS, &address, sizeof address, &address,
-                              sizeof address, &returned, nullptr)) {
+    if (!win::DeviceIoControl(deviceHandle_, win::IOCTL_SCSI_GET_ADDRESS, &address, sizeof address,
+                              &address, sizeof address, &returned, nullptr)) {
         win::DWORD error = win::GetLastError();
-        logger->logDebug("SCSI", 5, "ZEKScsiTarget::getDevicePath failed, errno %d (%s)", static_cast<int>(error),
-                         zek::systemMessageText(error).c_str());
+        logger->logDebug("SCSI", 5, "ZEKScsiTarget::getDevicePath failed, errno %d (%s)",
+                         static_cast<int>(error), zek::systemMessageText(error).c_str());
         return RC_CMD_ERROR;
     }
     hostAdapterId_ = address.PortNumber;
@@ -171,7 +176,8 @@ ReturnCode ZEKScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     cmd.clearStatusData();
     unsigned opcode = cmd.getCmdCode() & 0xFF;
     if (!isOpened()) {
-        logger->logError("SCSI", 19, "ZEKScsiTarget::scsiExecCDB, invalid device handle on cmd %2.2Xh", opcode);
+        logger->logError("SCSI", 19,
+                         "ZEKScsiTarget::scsiExecCDB, invalid device handle on cmd %2.2Xh", opcode);
         cmd.setExecutionStatus(RC_CMD_INVALID_HANDLE);
         return RC_CMD_INVALID_HANDLE;
     }
@@ -181,7 +187,8 @@ ReturnCode ZEKScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     ReturnCode result = RC_CMD_NOT_SUPPORTED;
     std::unique_ptr<ZEKScsiCommand> twin(cmd.createZEKCommand());
     if (!twin) {
-        logger->logError("SCSI", 19, "ZEKScsiTarget::scsiExecCDB, Could not create ZEKCommand for cmd %2.2Xh",
+        logger->logError("SCSI", 19,
+                         "ZEKScsiTarget::scsiExecCDB, Could not create ZEKCommand for cmd %2.2Xh",
                          opcode);
     } else {
         win::time64 started = win::_time64(nullptr);
@@ -190,13 +197,15 @@ ReturnCode ZEKScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
         win::time64 finished = win::_time64(nullptr);
         // Destroying the twin hands its status fields back to the command.
         twin.reset();
-        if (result != RC_CMD_OK && result != RC_CMD_NOT_SUPPORTED) cmd.setAdditionalFailureCode(error);
+        if (result != RC_CMD_OK && result != RC_CMD_NOT_SUPPORTED)
+            cmd.setAdditionalFailureCode(error);
 
         double elapsed = secondsBetween(started, finished);
         if (elapsed > static_cast<double>(cmd.getTimeOut()) ||
             cmd.getAdditionalFailureCode() == win::ERROR_SEM_TIMEOUT) {
             logger->logError("SCSI", 19,
-                             "ZEKScsiTarget::scsiExecCDB, TIMEOUT on cmd %2.2Xh, difftime %d (sec), cmd timeout %d",
+                             "ZEKScsiTarget::scsiExecCDB, TIMEOUT on cmd %2.2Xh, difftime %d "
+                             "(sec), cmd timeout %d",
                              opcode, static_cast<int>(static_cast<long long>(elapsed) % 65536),
                              static_cast<int>(cmd.getTimeOut() % 65536));
             cmd.setTimeoutOccured(true);
@@ -205,7 +214,9 @@ ReturnCode ZEKScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
             fetchDriverSense(cmd, opcode);
         } else if (result == RC_CMD_NOT_SUPPORTED) {
             result = ScsiTarget::scsiExecCDB(cmd);
-            logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCDB, Used generic pass-through, cmd %.2Xh", opcode);
+            logger->logDebug("SCSI", 19,
+                             "ZEKScsiTarget::scsiExecCDB, Used generic pass-through, cmd %.2Xh",
+                             opcode);
         } else if (result != RC_CMD_OK) {
             fetchDriverSense(cmd, opcode);
         }
@@ -222,8 +233,8 @@ ReturnCode ZEKScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
 // path), or from a generic REQUEST SENSE when the driver has none. The result stays as it is.
 void ZEKScsiTarget::fetchDriverSense(GenericScsiCommand& cmd, unsigned opcode) {
     win::DWORD error = win::GetLastError();
-    logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCDB failed for cmd %2.2Xh, errno: %d (%s)", opcode,
-                     static_cast<int>(error), zek::systemMessageText(error).c_str());
+    logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCDB failed for cmd %2.2Xh, errno: %d (%s)",
+                     opcode, static_cast<int>(error), zek::systemMessageText(error).c_str());
     std::uint32_t senseLength = cmd.getSenseDataLength();
     std::unique_ptr<ZEKScsiCommand> driverSense;
     if (namesTapeDevice(driverName_))
@@ -237,17 +248,23 @@ void ZEKScsiTarget::fetchDriverSense(GenericScsiCommand& cmd, unsigned opcode) {
         ScsiCmdRequestSense generic(static_cast<unsigned char>(senseLength));
         if (ScsiTarget::scsiExecCDB(generic) == RC_CMD_OK) {
             copySense(cmd, generic, senseLength);
-            logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCDB used generic RequestSense for cmd %2.2Xh", opcode);
+            logger->logDebug("SCSI", 19,
+                             "ZEKScsiTarget::scsiExecCDB used generic RequestSense for cmd %2.2Xh",
+                             opcode);
         } else {
             error = win::GetLastError();
             logger->logError("SCSI", 19,
-                             "ZEKScsiTarget::scsiExecCDB generic RequestSense failed for cmd %2.2Xh, errno: %d (%s)",
-                             opcode, static_cast<int>(error), zek::systemMessageText(error).c_str());
+                             "ZEKScsiTarget::scsiExecCDB generic RequestSense failed for cmd "
+                             "%2.2Xh, errno: %d (%s)",
+                             opcode, static_cast<int>(error),
+                             zek::systemMessageText(error).c_str());
         }
     } else {
         error = win::GetLastError();
-        logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCDB RequestSense failed for cmd %2.2Xh, errno: %d (%s)",
-                         opcode, static_cast<int>(error), zek::systemMessageText(error).c_str());
+        logger->logDebug(
+            "SCSI", 19,
+            "ZEKScsiTarget::scsiExecCDB RequestSense failed for cmd %2.2Xh, errno: %d (%s)", opcode,
+            static_cast<int>(error), zek::systemMessageText(error).c_str());
     }
 }
 
@@ -255,7 +272,8 @@ ReturnCode ZEKScsiTarget::scsiExecCmd(ZEKScsiCommand& cmd) {
     cmd.clearSenseData();
     cmd.clearStatusData();
     if (!isOpened()) {
-        logger->logError("SCSI", 19, "ZEKScsiTarget::scsiExecCmd, invalid device handle on cmd %2.2Xh",
+        logger->logError("SCSI", 19,
+                         "ZEKScsiTarget::scsiExecCmd, invalid device handle on cmd %2.2Xh",
                          cmd.getCmdCode() & 0xFF);
         cmd.setExecutionStatus(RC_CMD_INVALID_HANDLE);
         return RC_CMD_INVALID_HANDLE;
@@ -263,12 +281,14 @@ ReturnCode ZEKScsiTarget::scsiExecCmd(ZEKScsiCommand& cmd) {
     win::time64 started = win::_time64(nullptr);
     ReturnCode result = cmd.doOperation(deviceHandle_);
     win::time64 finished = win::_time64(nullptr);
-    if (result != RC_CMD_OK && result != RC_CMD_NOT_SUPPORTED) cmd.setAdditionalFailureCode(win::GetLastError());
+    if (result != RC_CMD_OK && result != RC_CMD_NOT_SUPPORTED)
+        cmd.setAdditionalFailureCode(win::GetLastError());
 
     std::string name = className(cmd);
     double elapsed = secondsBetween(started, finished);
     if (elapsed > static_cast<double>(cmd.getTimeOut())) {
-        logger->logError("SCSI", 19, "ZEKScsiTarget::scsiExecCmd, TIMEOUT on cmd %s, difftime %.2lf (sec)",
+        logger->logError("SCSI", 19,
+                         "ZEKScsiTarget::scsiExecCmd, TIMEOUT on cmd %s, difftime %.2lf (sec)",
                          name.c_str(), elapsed);
         cmd.setTimeoutOccured(true);
         cmd.setHostStatus(5);
@@ -276,26 +296,31 @@ ReturnCode ZEKScsiTarget::scsiExecCmd(ZEKScsiCommand& cmd) {
     } else {
         cmd.setExecutionStatus(result);
         if (result == RC_CMD_NOT_SUPPORTED) {
-            logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCmd, cmd %s is not supported", name.c_str());
+            logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCmd, cmd %s is not supported",
+                             name.c_str());
             return RC_CMD_NOT_SUPPORTED;
         }
         if (result == RC_CMD_OK) return RC_CMD_OK;
     }
 
     win::DWORD error = win::GetLastError();
-    logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCmd failed for ZEK cmd %s, errno %d - %s", name.c_str(),
-                     static_cast<int>(error), zek::systemMessageText(error).c_str());
+    logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCmd failed for ZEK cmd %s, errno %d - %s",
+                     name.c_str(), static_cast<int>(error), zek::systemMessageText(error).c_str());
     std::uint32_t senseLength = cmd.getSenseDataLength();
     ZEKScsiCmdRequestSense driverSense(senseLength);
     if (driverSense.doOperation(deviceHandle_) == RC_CMD_OK) {
         copySense(cmd, driverSense, senseLength);
         if (cmd.isSenseDataValid())
-            logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCmd failed for ZEK cmd, SK/ASC/ASCQ %2.2Xh-%2.2Xh-%2.2Xh",
-                             cmd.getSenseKey(), cmd.getASC(), cmd.getASCQ());
+            logger->logDebug(
+                "SCSI", 19,
+                "ZEKScsiTarget::scsiExecCmd failed for ZEK cmd, SK/ASC/ASCQ %2.2Xh-%2.2Xh-%2.2Xh",
+                cmd.getSenseKey(), cmd.getASC(), cmd.getASCQ());
     } else {
         error = win::GetLastError();
-        logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCmd, request sense failed for ZEK cmd %s, errno %d - %s",
-                         name.c_str(), static_cast<int>(error), zek::systemMessageText(error).c_str());
+        logger->logDebug(
+            "SCSI", 19,
+            "ZEKScsiTarget::scsiExecCmd, request sense failed for ZEK cmd %s, errno %d - %s",
+            name.c_str(), static_cast<int>(error), zek::systemMessageText(error).c_str());
     }
     return cmd.getExecutionStatus();
 }

@@ -6,7 +6,7 @@
 #include "core/ScsiTarget.h"
 
 class ZEKScsiTarget : public ScsiTarget {
-public:
+  public:
     ZEKScsiTarget();
     ZEKScsiTarget(const ZEKScsiTarget& other);
     ZEKScsiTarget& operator=(const ZEKScsiTarget&) = default;
@@ -24,8 +24,9 @@ public:
     virtual ReturnCode openDevice(char* path, unsigned int mode);
     virtual ReturnCode openDeviceNoInq(char* path, unsigned int mode);
     // The address is ignored: the device is opened by the path.
-    virtual ReturnCode openDeviceNoInq(unsigned char host, unsigned long long target, unsigned char bus,
-                                       unsigned long long lun, char* path, unsigned int mode);
+    virtual ReturnCode openDeviceNoInq(unsigned char host, unsigned long long target,
+                                       unsigned char bus, unsigned long long lun, char* path,
+                                       unsigned int mode);
 
     // Reads the SCSI address of the open handle into the record.
     ReturnCode getDevicePath();
@@ -33,7 +34,7 @@ public:
     void setInstanceNumber(int number) { instanceNumber_ = number; }
     int getInstanceNumber() const { return instanceNumber_; }
 
-private:
+  private:
     bool queryDriverVersion(void* handle);
     void fetchDriverSense(GenericScsiCommand& cmd, unsigned opcode);
 

@@ -41,7 +41,8 @@ bool hasPrefix(const std::string& name, const char* prefix) {
 }
 
 // Calls `visit` with every name of a DOS device list of `size` characters, in list order.
-void forEachDosName(const char* list, int size, const std::function<void(const std::string&)>& visit) {
+void forEachDosName(const char* list, int size,
+                    const std::function<void(const std::string&)>& visit) {
     std::size_t end = size > 0 ? static_cast<std::size_t>(size) : 0;
     for (std::size_t at = 0; at < end && list[at] != '\0';) {
         std::size_t length = 0;
@@ -70,19 +71,21 @@ std::int32_t deviceNumberOf(const std::string& path) {
 
 }  // namespace
 
-int DeviceController::rediscoverSCSIBus(bool includeQorm, std::string start, std::string end, std::string exclude) {
+int DeviceController::rediscoverSCSIBus(bool includeQorm, std::string start, std::string end,
+                                        std::string exclude) {
     parseScanOptions(false, includeQorm, start, end, exclude);
     return scanSCSIBus();
 }
 
-int DeviceController::rescanSCSIBus(bool includeQorm, std::string start, std::string end, std::string exclude) {
+int DeviceController::rescanSCSIBus(bool includeQorm, std::string start, std::string end,
+                                    std::string exclude) {
     parseScanOptions(true, includeQorm, start, end, exclude);
     return scanSCSIBus();
 }
 
 int DeviceController::scanSCSIBus() {
-    logger->logInfo("SCSI", kScanLogId, "ScanSCSIBus launched forcerescan:%d start:<%s> end:<%s>", forceRescan ? 1 : 0,
-                    scanStart.c_str(), scanEnd.c_str());
+    logger->logInfo("SCSI", kScanLogId, "ScanSCSIBus launched forcerescan:%d start:<%s> end:<%s>",
+                    forceRescan ? 1 : 0, scanStart.c_str(), scanEnd.c_str());
     clearDeviceList();
     if (scanMode == SCAN_ALL || scanMode == SCAN_PARTIAL_ZEK) {
         scanQormDevices();
@@ -100,7 +103,8 @@ int DeviceController::scanSCSIBus() {
     if (!portName) return 0;
     char* name = reinterpret_cast<char*>(portName.get());
     countPorts(name);
-    logger->logInfo("SCSI", kCountLogId, "scanSCSIBus detected %d Hostadapters", static_cast<int>(hostAdapterCount));
+    logger->logInfo("SCSI", kCountLogId, "scanSCSIBus detected %d Hostadapters",
+                    static_cast<int>(hostAdapterCount));
 
     unsigned int first = scanMode == SCAN_PARTIAL_GENERIC ? firstHostAdapter2Scan : 0;
     for (unsigned int port = first; port < hostAdapterCount; ++port) {
@@ -119,16 +123,18 @@ int DeviceController::scanSCSIBus() {
 // rescan its buses when asked to.
 void DeviceController::countPorts(char* portName) {
     bool partial = scanMode == SCAN_PARTIAL_GENERIC;
-    for (unsigned int n = partial ? firstHostAdapter2Scan : 0; !partial || n <= lastHostAdapter2Scan; ++n) {
+    for (unsigned int n = partial ? firstHostAdapter2Scan : 0;
+         !partial || n <= lastHostAdapter2Scan; ++n) {
         std::snprintf(portName, kPortNameSize, "\\\\.\\scsi%u:", n);
         OpenHandle port = openPort(portName);
         if (!port) return;
         hostAdapterCount = n + 1;
         if (forceRescan) {
             win::DWORD returned = 0;
-            bool rescanned =
-                win::DeviceIoControl(port.get(), win::IOCTL_SCSI_RESCAN_BUS, nullptr, 0, nullptr, 0, &returned, nullptr);
-            logger->logDebug("SCSI", kScanLogId, "scanSCSIBus for %s returned %d", portName, rescanned ? 1 : 0);
+            bool rescanned = win::DeviceIoControl(port.get(), win::IOCTL_SCSI_RESCAN_BUS, nullptr,
+                                                  0, nullptr, 0, &returned, nullptr);
+            logger->logDebug("SCSI", kScanLogId, "scanSCSIBus for %s returned %d", portName,
+                             rescanned ? 1 : 0);
         }
     }
 }
@@ -140,11 +146,14 @@ int DeviceController::scanPort(unsigned int number, char* portName) {
 
     win::IO_SCSI_CAPABILITIES capabilities{};
     win::DWORD returned = 0;
-    if (win::DeviceIoControl(port.get(), win::IOCTL_SCSI_GET_CAPABILITIES, &capabilities, sizeof capabilities,
-                             &capabilities, sizeof capabilities, &returned, nullptr))
+    if (win::DeviceIoControl(port.get(), win::IOCTL_SCSI_GET_CAPABILITIES, &capabilities,
+                             sizeof capabilities, &capabilities, sizeof capabilities, &returned,
+                             nullptr))
         logger->logDebug("SCSI", kScanLogId,
-                         "\\scsi%d: Capabilities: MaximumTransferLength (%lu) MaximumPhysicalPages (%lu) AlignmentMask (%lu)",
-                         static_cast<int>(number), static_cast<unsigned long>(capabilities.MaximumTransferLength),
+                         "\\scsi%d: Capabilities: MaximumTransferLength (%lu) MaximumPhysicalPages "
+                         "(%lu) AlignmentMask (%lu)",
+                         static_cast<int>(number),
+                         static_cast<unsigned long>(capabilities.MaximumTransferLength),
                          static_cast<unsigned long>(capabilities.MaximumPhysicalPages),
                          static_cast<unsigned long>(capabilities.AlignmentMask));
 
@@ -155,40 +164,46 @@ int DeviceController::scanPort(unsigned int number, char* portName) {
         answer = zek::allocateScanBuffer(size);
         if (!answer) return RC_CMD_NO_MEMORY;
         returned = 0;
-        if (win::DeviceIoControl(port.get(), win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, answer.get(), size,
-                                 &returned, nullptr)) {
+        if (win::DeviceIoControl(port.get(), win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0,
+                                 answer.get(), size, &returned, nullptr)) {
             answered = true;
             break;
         }
     }
     if (!answered) {
         win::DWORD error = win::GetLastError();
-        logger->logDebug("SCSI", kScanLogId, "IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=%d (%s) BufferSize:%d",
-                         static_cast<int>(error), zek::systemMessageText(error).c_str(), static_cast<int>(size));
+        logger->logDebug(
+            "SCSI", kScanLogId, "IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=%d (%s) BufferSize:%d",
+            static_cast<int>(error), zek::systemMessageText(error).c_str(), static_cast<int>(size));
         return 0;
     }
-    logger->logDebug("SCSI", kScanLogId, "DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize %d",
+    logger->logDebug("SCSI", kScanLogId,
+                     "DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize %d",
                      static_cast<int>(size));
-    logger->logBinary("SCSI", kScanLogId, "host SCSI_GET_INQUIRY_DATA", reinterpret_cast<const char*>(answer.get()),
-                      kInquiryDumpLength);
+    logger->logBinary("SCSI", kScanLogId, "host SCSI_GET_INQUIRY_DATA",
+                      reinterpret_cast<const char*>(answer.get()), kInquiryDumpLength);
     zek::AdapterBusInfo info(answer.get(), returned < size ? returned : size);
-    logger->logDebug("SCSI", kScanLogId, "\\scsi%d: adapterInfo->NumberOfBuses : %d", static_cast<int>(number),
-                     static_cast<int>(info.numberOfBuses()));
+    logger->logDebug("SCSI", kScanLogId, "\\scsi%d: adapterInfo->NumberOfBuses : %d",
+                     static_cast<int>(number), static_cast<int>(info.numberOfBuses()));
     for (unsigned int bus = 0; bus < info.numberOfBuses(); ++bus) {
-        logger->logDebug("SCSI", kCountLogId, "\\scsi%d: adapterInfo->busdata[%d].NumberOfLogicalUnits : %d",
+        logger->logDebug("SCSI", kCountLogId,
+                         "\\scsi%d: adapterInfo->busdata[%d].NumberOfLogicalUnits : %d",
                          static_cast<int>(number), static_cast<int>(bus),
                          static_cast<int>(info.numberOfLogicalUnits(bus)));
         if (info.inquiryDataOffset(bus) == 0) continue;
-        for (const zek::InquiryRecord& record : info.records(bus)) takeLogicalUnit(number, portName, record);
+        for (const zek::InquiryRecord& record : info.records(bus))
+            takeLogicalUnit(number, portName, record);
     }
     return 0;
 }
 
-void DeviceController::takeLogicalUnit(unsigned int port, const char* portName, const zek::InquiryRecord& record) {
+void DeviceController::takeLogicalUnit(unsigned int port, const char* portName,
+                                       const zek::InquiryRecord& record) {
     unsigned char type = record.peripheralByte();
-    logger->logDebug("SCSI", kScanLogId, "Device at PathId %d TargetId %d Lun%d", record.pathId, record.targetId,
-                     record.lun);
-    logger->logDebug("SCSI", kScanLogId, record.claimed ? "Device is Claimed" : "Device is NOT Claimed");
+    logger->logDebug("SCSI", kScanLogId, "Device at PathId %d TargetId %d Lun%d", record.pathId,
+                     record.targetId, record.lun);
+    logger->logDebug("SCSI", kScanLogId,
+                     record.claimed ? "Device is Claimed" : "Device is NOT Claimed");
     logger->logDebug("SCSI", kScanLogId, "Device Type is %d", type);
     if (type != kTapeType && type != kChangerType) {
         logger->logInfo("SCSI", kScanLogId, "skipped Device type %d Target: H%d-B%d-T%d-l%d", type,
@@ -197,57 +212,68 @@ void DeviceController::takeLogicalUnit(unsigned int port, const char* portName, 
     }
     auto host = static_cast<unsigned char>(port);
     if (!isGenericDevicePartOfScan(host, record.pathId, record.targetId, record.lun)) {
-        logger->logInfo("SCSI", kScanLogId, "Partial SCAN skipped Target: H%d-B%d-T%d-l%d", static_cast<int>(port),
-                        record.pathId, record.targetId, record.lun);
+        logger->logInfo("SCSI", kScanLogId, "Partial SCAN skipped Target: H%d-B%d-T%d-l%d",
+                        static_cast<int>(port), record.pathId, record.targetId, record.lun);
         return;
     }
     auto* device = new ScsiTarget();
-    listIfOpened(device, device->openDevice(host, record.targetId, record.pathId, record.lun, portName, 1),
+    listIfOpened(device,
+                 device->openDevice(host, record.targetId, record.pathId, record.lun, portName, 1),
                  "Opened %s [%s]-[%s][%s]", portName);
 }
 
 // Lists a device that opened, closed again, with the log line; deletes one that did not.
-void DeviceController::listIfOpened(ScsiTarget* device, ReturnCode opened, const char* format, const char* path) {
+void DeviceController::listIfOpened(ScsiTarget* device, ReturnCode opened, const char* format,
+                                    const char* path) {
     if (opened != RC_CMD_OK) {
         closeAndDelete(device);
         return;
     }
     deviceList.push_back(device);
     device->closeDevice();
-    logger->logDebug("SCSI", kScanLogId, format, path, device->getVendorName(), device->getModelName(),
-                     device->getSerialNumber());
+    logger->logDebug("SCSI", kScanLogId, format, path, device->getVendorName(),
+                     device->getModelName(), device->getSerialNumber());
 }
 
 int DeviceController::scanQormDevices() {
     logger->logDebug("SCSI", kScanLogId, "DeviceController::scanQormDevices Check DosDevices");
     DosDeviceList dosDevices;
     if (dosDevices.names == nullptr) {
-        logger->logInfo("SCSI", kScanLogId, "DeviceController::getDosDevices Memory allocation failed");
+        logger->logInfo("SCSI", kScanLogId,
+                        "DeviceController::getDosDevices Memory allocation failed");
         return 2;
     }
     bool partial = scanMode == SCAN_PARTIAL_ZEK;
     if (partial)
-        logger->logDebug("SCSI", kScanLogId, "\\\\.\\tape ZEK dd based partial scan from: \\\\.\\tape%d ==> \\\\.\\tape%d",
-                         firstZEKDevice2Scan, lastZEKDevice2Scan);
+        logger->logDebug(
+            "SCSI", kScanLogId,
+            "\\\\.\\tape ZEK dd based partial scan from: \\\\.\\tape%d ==> \\\\.\\tape%d",
+            firstZEKDevice2Scan, lastZEKDevice2Scan);
     if (dosDevices.count == 0) {
         logger->logInfo("SCSI", kScanLogId, "DeviceController::openDevice getDosDevices failed");
         return 2;
     }
-    logger->logDebug("SCSI", kScanLogId, "DeviceController::scanQormDevices QueryDosDevice size is:%d", dosDevices.count);
+    logger->logDebug("SCSI", kScanLogId,
+                     "DeviceController::scanQormDevices QueryDosDevice size is:%d",
+                     dosDevices.count);
     forEachDosName(dosDevices.names, dosDevices.count, [&](const std::string& name) {
         if (!hasPrefix(name, "Changer") && !hasPrefix(name, "Tape")) return;
         std::string path = "\\\\.\\" + name;
-        logger->logDebug("SCSI", kScanLogId, "DeviceController::scanQormDevices QueryDosDevice Checking %s", path.c_str());
+        logger->logDebug("SCSI", kScanLogId,
+                         "DeviceController::scanQormDevices QueryDosDevice Checking %s",
+                         path.c_str());
         if (partial) {
             bool numbered = path.find_first_of("0123456789") != std::string::npos;
             std::int32_t number = numbered ? deviceNumberOf(path) : -1;
             if (!numbered || number < firstZEKDevice2Scan || number > lastZEKDevice2Scan) {
-                logger->logDebug("SCSI", kScanLogId, "\\\\.\\tape generic dd skip device: %s", path.c_str());
+                logger->logDebug("SCSI", kScanLogId, "\\\\.\\tape generic dd skip device: %s",
+                                 path.c_str());
                 return;
             }
         }
         auto* device = new ZEKScsiTarget();
-        listIfOpened(device, device->openDevice(path.data(), 1), "Opened ZEKScsiTarget %s [%s]-[%s][%s]", path.c_str());
+        listIfOpened(device, device->openDevice(path.data(), 1),
+                     "Opened ZEKScsiTarget %s [%s]-[%s][%s]", path.c_str());
     });
     return 0;
 }
@@ -257,23 +283,29 @@ int DeviceController::scanGenericTapeDevices() {
     logger->logDebug("SCSI", kScanLogId, "DeviceController::scanGenericDevices Check DosDevices");
     DosDeviceList dosDevices;
     if (dosDevices.count == 0) {
-        logger->logDebug("SCSI", kScanLogId, "DeviceController::scanGenericDevices getDosDevices()");
-        logger->logInfo("SCSI", kScanLogId, "DeviceController::scanGenericDevices QueryDosDevice failed ##");
+        logger->logDebug("SCSI", kScanLogId,
+                         "DeviceController::scanGenericDevices getDosDevices()");
+        logger->logInfo("SCSI", kScanLogId,
+                        "DeviceController::scanGenericDevices QueryDosDevice failed ##");
         return 2;
     }
-    logger->logDebug("SCSI", kScanLogId, "DeviceController::scanGenericDevices QueryDosDevice size is:%d",
+    logger->logDebug("SCSI", kScanLogId,
+                     "DeviceController::scanGenericDevices QueryDosDevice size is:%d",
                      dosDevices.count);
-    logger->logBinary("SCSI", 0, "QueryDosDevice", dosDevices.names, static_cast<std::uint32_t>(dosDevices.count));
+    logger->logBinary("SCSI", 0, "QueryDosDevice", dosDevices.names,
+                      static_cast<std::uint32_t>(dosDevices.count));
     win::Sleep(1000);
     forEachDosName(dosDevices.names, dosDevices.count, [&](const std::string& name) {
         if (!hasPrefix(name, "Tape")) return;
         std::string path = "\\\\.\\" + name;
         if (isDeviceInList(path) != nullptr) return;
-        logger->logDebug("SCSI", kScanLogId, "DeviceController::scanGenericDevices QueryDosDevice Checking %s",
+        logger->logDebug("SCSI", kScanLogId,
+                         "DeviceController::scanGenericDevices QueryDosDevice Checking %s",
                          path.c_str());
         auto* device = new ScsiTarget();
-        ReturnCode opened = device->openDevice(ScsiTarget::kUnsetHostAdapter, ScsiTarget::kUnsetTargetOrLun,
-                                               ScsiTarget::kUnsetBus, ScsiTarget::kUnsetTargetOrLun, path.c_str(), 1);
+        ReturnCode opened = device->openDevice(ScsiTarget::kUnsetHostAdapter,
+                                               ScsiTarget::kUnsetTargetOrLun, ScsiTarget::kUnsetBus,
+                                               ScsiTarget::kUnsetTargetOrLun, path.c_str(), 1);
         listIfOpened(device, opened, "Opened USB ScsiTarget %s [%s]-[%s][%s]", path.c_str());
     });
     return 0;

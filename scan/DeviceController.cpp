@@ -10,9 +10,13 @@
 
 namespace {
 
-const char* textOrEmpty(const char* text) { return text == nullptr ? "" : text; }
+const char* textOrEmpty(const char* text) {
+    return text == nullptr ? "" : text;
+}
 
-bool isPlainScsiTarget(const ScsiTarget& device) { return typeid(device) == typeid(ScsiTarget); }
+bool isPlainScsiTarget(const ScsiTarget& device) {
+    return typeid(device) == typeid(ScsiTarget);
+}
 
 // The driver name of an entry occurs in the given name (an empty driver name in every one).
 bool driverNameOccursIn(const ScsiTarget& device, const char* name) {
@@ -21,9 +25,16 @@ bool driverNameOccursIn(const ScsiTarget& device, const char* name) {
 
 // The host adapter keys of the list print, in print order.
 constexpr const char* kHostAdapterKeys[] = {
-    "HBA Vendor",         "HBA Description",     "HBA Information",        "HBA Driver",
-    "HBA Driver Version", "HBA Driver Provider", "HBA Driver Information", "HBA Driver Date",
-    "HBA Driver Description", "HBA Firmware",
+    "HBA Vendor",
+    "HBA Description",
+    "HBA Information",
+    "HBA Driver",
+    "HBA Driver Version",
+    "HBA Driver Provider",
+    "HBA Driver Information",
+    "HBA Driver Date",
+    "HBA Driver Description",
+    "HBA Firmware",
 };
 
 std::string hostAdapterBlock(ScsiTarget& device) {
@@ -47,9 +58,9 @@ std::string typeName(const ScsiTarget& device) {
 }  // namespace
 
 std::string zek::deviceAddressText(unsigned char host, unsigned char bus, unsigned long long target,
-                              unsigned long long lun) {
-    return "H" + std::to_string(host) + "-B" + std::to_string(bus) + "-T" + std::to_string(target) + "-L" +
-           std::to_string(lun);
+                                   unsigned long long lun) {
+    return "H" + std::to_string(host) + "-B" + std::to_string(bus) + "-T" + std::to_string(target) +
+           "-L" + std::to_string(lun);
 }
 
 DeviceController::DeviceController() {
@@ -57,18 +68,26 @@ DeviceController::DeviceController() {
     Logger::getLogger();
 }
 
-DeviceController::~DeviceController() { clearDeviceList(); }
+DeviceController::~DeviceController() {
+    clearDeviceList();
+}
 
-int DeviceController::getDeviceCount() { return static_cast<int>(deviceList.size()); }
+int DeviceController::getDeviceCount() {
+    return static_cast<int>(deviceList.size());
+}
 
 ScsiTarget* DeviceController::getDevice(int index) {
     if (index < 0 || index >= getDeviceCount()) return nullptr;
     return deviceList[static_cast<std::size_t>(index)];
 }
 
-std::vector<ScsiTarget*>& DeviceController::getDeviceList() { return deviceList; }
+std::vector<ScsiTarget*>& DeviceController::getDeviceList() {
+    return deviceList;
+}
 
-unsigned int DeviceController::getHostAdapterCount() { return hostAdapterCount; }
+unsigned int DeviceController::getHostAdapterCount() {
+    return hostAdapterCount;
+}
 
 void DeviceController::convertToList(std::list<ScsiTarget*>& list) {
     list.insert(list.end(), deviceList.begin(), deviceList.end());
@@ -105,14 +124,15 @@ int DeviceController::addDevice(ScsiTarget* device) {
 
 bool DeviceController::hasAddress(const ScsiTarget& device, unsigned char host, unsigned char bus,
                                   unsigned long long target, unsigned long long lun) const {
-    return device.getHostAdapterId() == host && device.getBusNumber() == bus && device.getTargetId() == target &&
-           device.getLun() == lun;
+    return device.getHostAdapterId() == host && device.getBusNumber() == bus &&
+           device.getTargetId() == target && device.getLun() == lun;
 }
 
 int DeviceController::addDevice(unsigned char host, unsigned long long target, unsigned char bus,
                                 unsigned long long lun, const char* name) {
     for (ScsiTarget* device : deviceList)
-        if (hasAddress(*device, host, bus, target, lun) || driverNameOccursIn(*device, name)) return 0;
+        if (hasAddress(*device, host, bus, target, lun) || driverNameOccursIn(*device, name))
+            return 0;
     return addByPathOrAddress(host, target, bus, lun, name, 1, nullptr);
 }
 
@@ -121,15 +141,17 @@ int DeviceController::addDevice(unsigned char host, unsigned long long target, u
                                 std::vector<int> deviceTypes) {
     bool hasName = name != nullptr && name[0] != '\0';
     for (ScsiTarget* device : deviceList)
-        if (hasAddress(*device, host, bus, target, lun) || (hasName && driverNameOccursIn(*device, name)))
+        if (hasAddress(*device, host, bus, target, lun) ||
+            (hasName && driverNameOccursIn(*device, name)))
             return 0;
     return addByPathOrAddress(host, target, bus, lun, name, openMode, &deviceTypes);
 }
 
 // Tries the maker's driver by the name first, then the open by address; `deviceTypes`, when
 // given, is the filter for a device opened by address.
-int DeviceController::addByPathOrAddress(unsigned char host, unsigned long long target, unsigned char bus,
-                                         unsigned long long lun, const char* name, unsigned int openMode,
+int DeviceController::addByPathOrAddress(unsigned char host, unsigned long long target,
+                                         unsigned char bus, unsigned long long lun,
+                                         const char* name, unsigned int openMode,
                                          const std::vector<int>* deviceTypes) {
     if (name != nullptr && name[0] != '\0') {
         std::string path = name;
@@ -160,7 +182,8 @@ int DeviceController::addByPathOrAddress(unsigned char host, unsigned long long 
 int DeviceController::removeDevice(unsigned char host, unsigned long long target, unsigned char bus,
                                    unsigned long long lun, const char* name) {
     for (auto entry = deviceList.begin(); entry != deviceList.end(); ++entry) {
-        if (!hasAddress(**entry, host, bus, target, lun) && !driverNameOccursIn(**entry, name)) continue;
+        if (!hasAddress(**entry, host, bus, target, lun) && !driverNameOccursIn(**entry, name))
+            continue;
         closeAndDelete(*entry);
         deviceList.erase(entry);
         return 0;
@@ -171,7 +194,8 @@ int DeviceController::removeDevice(unsigned char host, unsigned long long target
 int DeviceController::removeDevice(ScsiTarget* device) {
     for (auto entry = deviceList.begin(); entry != deviceList.end(); ++entry) {
         if (*entry != device) continue;
-        logger->logDebug("SCSI", 14, "removeDevice(ScsiTarget* device2Remove) %d ", getDeviceCount());
+        logger->logDebug("SCSI", 14, "removeDevice(ScsiTarget* device2Remove) %d ",
+                         getDeviceCount());
         deviceList.erase(entry);
         logger->logDebug("SCSI", 14, "removeDevice() %d", getDeviceCount());
         return 0;
@@ -189,7 +213,8 @@ ScsiTarget* DeviceController::isDeviceInList(std::string name) {
 }
 
 bool DeviceController::isGenericDevicePartOfDeviceList(unsigned char host, unsigned char bus,
-                                                       unsigned long long target, unsigned long long lun) {
+                                                       unsigned long long target,
+                                                       unsigned long long lun) {
     for (ScsiTarget* device : deviceList)
         if (hasAddress(*device, host, bus, target, lun) && isPlainScsiTarget(*device)) return true;
     return false;
@@ -199,7 +224,8 @@ bool DeviceController::isMatchingGenericDevice(ScsiTarget* device, ScsiTarget* c
     if (device == nullptr || candidate == nullptr) return false;
     return isPlainScsiTarget(*candidate) &&
            std::string(candidate->getSerialNumber()) == std::string(device->getSerialNumber()) &&
-           candidate->getTargetId() == device->getTargetId() && candidate->getLun() == device->getLun();
+           candidate->getTargetId() == device->getTargetId() &&
+           candidate->getLun() == device->getLun();
 }
 
 void DeviceController::removeMatchingGenericDevices() {
@@ -218,12 +244,14 @@ void DeviceController::printDeviceListIntoLog() {
     for (std::size_t i = 0; i < deviceList.size(); ++i) {
         ScsiTarget& device = *deviceList[i];
         logger->logInfo("SCSI", 14,
-                        "Device #%2d [%s]-[%s]-[%s] Type:%d SN: %s, Interface %s, Driver %s Version %s, %d-%d-%s-%s, "
+                        "Device #%2d [%s]-[%s]-[%s] Type:%d SN: %s, Interface %s, Driver %s "
+                        "Version %s, %d-%d-%s-%s, "
                         "rtti %s\n%s",
                         static_cast<int>(i), device.getVendorName(), device.getModelName(),
-                        device.getFirmwareVersion(), device.getDeviceTyp(), device.getSerialNumber(),
-                        device.getInterfaceType(), device.getDriverName(), device.getTapeDrvVersion(),
-                        device.getHostAdapterId(), device.getBusNumber(), std::to_string(device.getTargetId()).c_str(),
+                        device.getFirmwareVersion(), device.getDeviceTyp(),
+                        device.getSerialNumber(), device.getInterfaceType(), device.getDriverName(),
+                        device.getTapeDrvVersion(), device.getHostAdapterId(),
+                        device.getBusNumber(), std::to_string(device.getTargetId()).c_str(),
                         std::to_string(device.getLun()).c_str(), typeName(device).c_str(),
                         hostAdapterBlock(device).c_str());
     }

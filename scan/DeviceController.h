@@ -22,7 +22,7 @@ enum ScanMode : std::uint32_t {
 };
 
 class DeviceController {
-public:
+  public:
     DeviceController();
     ~DeviceController();
     // The list owns its device objects: a copy would delete them twice.
@@ -39,16 +39,17 @@ public:
     int clearDeviceList();
     void closeHandleOfAllDevices();
     int addDevice(ScsiTarget* device);
-    int addDevice(unsigned char host, unsigned long long target, unsigned char bus, unsigned long long lun,
-                  const char* name);
-    int addDevice(unsigned char host, unsigned long long target, unsigned char bus, unsigned long long lun,
-                  const char* name, unsigned int openMode, std::vector<int> deviceTypes);
-    int removeDevice(unsigned char host, unsigned long long target, unsigned char bus, unsigned long long lun,
-                     const char* name);
+    int addDevice(unsigned char host, unsigned long long target, unsigned char bus,
+                  unsigned long long lun, const char* name);
+    int addDevice(unsigned char host, unsigned long long target, unsigned char bus,
+                  unsigned long long lun, const char* name, unsigned int openMode,
+                  std::vector<int> deviceTypes);
+    int removeDevice(unsigned char host, unsigned long long target, unsigned char bus,
+                     unsigned long long lun, const char* name);
     int removeDevice(ScsiTarget* device);
     ScsiTarget* isDeviceInList(std::string name);
-    bool isGenericDevicePartOfDeviceList(unsigned char host, unsigned char bus, unsigned long long target,
-                                         unsigned long long lun);
+    bool isGenericDevicePartOfDeviceList(unsigned char host, unsigned char bus,
+                                         unsigned long long target, unsigned long long lun);
     bool isMatchingGenericDevice(ScsiTarget* device, ScsiTarget* candidate);
     void removeMatchingGenericDevices();
     void printDeviceListIntoLog();
@@ -78,7 +79,8 @@ public:
     unsigned long long getLastLun2Scan();
 
     // The scanners.
-    int rediscoverSCSIBus(bool includeQorm, std::string start, std::string end, std::string exclude);
+    int rediscoverSCSIBus(bool includeQorm, std::string start, std::string end,
+                          std::string exclude);
     int rescanSCSIBus(bool includeQorm, std::string start, std::string end, std::string exclude);
     int scanSCSIBus();
     int scanQormDevices();
@@ -86,7 +88,7 @@ public:
 
     friend bool operator==(const DeviceController& a, const DeviceController& b);
 
-private:
+  private:
     struct Address {
         unsigned char host;
         unsigned char bus;
@@ -96,8 +98,8 @@ private:
 
     void appendOpened(ScsiTarget* device);
     void closeAndDelete(ScsiTarget* device);
-    bool hasAddress(const ScsiTarget& device, unsigned char host, unsigned char bus, unsigned long long target,
-                    unsigned long long lun) const;
+    bool hasAddress(const ScsiTarget& device, unsigned char host, unsigned char bus,
+                    unsigned long long target, unsigned long long lun) const;
     int addByPathOrAddress(unsigned char host, unsigned long long target, unsigned char bus,
                            unsigned long long lun, const char* name, unsigned int openMode,
                            const std::vector<int>* deviceTypes);

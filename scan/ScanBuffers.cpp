@@ -6,13 +6,17 @@ namespace zek {
 
 namespace {
 
-void* systemAllocate(std::size_t size) { return std::malloc(size); }
+void* systemAllocate(std::size_t size) {
+    return std::malloc(size);
+}
 
 ScanBufferAllocator allocator = &systemAllocate;
 
 }  // namespace
 
-void setScanBufferAllocator(ScanBufferAllocator allocate) { allocator = allocate != nullptr ? allocate : &systemAllocate; }
+void setScanBufferAllocator(ScanBufferAllocator allocate) {
+    allocator = allocate != nullptr ? allocate : &systemAllocate;
+}
 
 ScanBuffer allocateScanBuffer(std::size_t size) {
     ScanBuffer buffer(static_cast<unsigned char*>(allocator(size)));

@@ -36,7 +36,9 @@ bool isInForm(const std::string& text, const char* pattern) {
 }
 
 // The text without its first character; empty when there is none.
-std::string withoutFirst(const std::string& text) { return text.empty() ? text : text.substr(1); }
+std::string withoutFirst(const std::string& text) {
+    return text.empty() ? text : text.substr(1);
+}
 
 // The text after the last occurrence of `mark`, or after `skip` more characters; empty when
 // the mark is missing or the text ends before.
@@ -51,7 +53,9 @@ std::string field(const std::vector<std::string>& fields, std::size_t index) {
     return index < fields.size() ? fields[index] : std::string();
 }
 
-unsigned char lowByte(const std::string& text) { return static_cast<unsigned char>(parseIntegerValue(text)); }
+unsigned char lowByte(const std::string& text) {
+    return static_cast<unsigned char>(parseIntegerValue(text));
+}
 unsigned long long unsignedValue(const std::string& text) {
     return static_cast<unsigned long long>(parseIntegerValue(text));
 }
@@ -101,7 +105,8 @@ void DeviceController::parseExcludeEntries(const std::string& exclude) {
         if (isInForm(entry, kBlankForm)) {
             std::vector<std::string> fields = splitString(entry, ' ');
             entry = zek::deviceAddressText(lowByte(field(fields, 0)), lowByte(field(fields, 1)),
-                                      unsignedValue(field(fields, 2)), unsignedValue(field(fields, 3)));
+                                           unsignedValue(field(fields, 2)),
+                                           unsignedValue(field(fields, 3)));
             scanMode = SCAN_PARTIAL_GENERIC;
         }
         if (isInForm(entry, kHbtlForm)) {
@@ -110,15 +115,17 @@ void DeviceController::parseExcludeEntries(const std::string& exclude) {
             std::string shown;
             for (const std::string& piece : fields) shown += piece + " === ";
             logger->logInfo("SCSI", 14, "Parse exclude value %s", shown.c_str());
-            entry = zek::deviceAddressText(lowByte(withoutFirst(field(fields, 0))), lowByte(withoutFirst(field(fields, 1))),
-                                      unsignedValue(withoutFirst(field(fields, 2))),
-                                      unsignedValue(withoutFirst(field(fields, 3))));
+            entry = zek::deviceAddressText(lowByte(withoutFirst(field(fields, 0))),
+                                           lowByte(withoutFirst(field(fields, 1))),
+                                           unsignedValue(withoutFirst(field(fields, 2))),
+                                           unsignedValue(withoutFirst(field(fields, 3))));
             logger->logInfo("SCSI", 14, "Parse exclude parsed value HBTL %s", entry.c_str());
             scanMode = SCAN_PARTIAL_GENERIC;
         }
         if (isInForm(entry, kDevicePathForm)) {
-            entry = "H" + std::to_string(parseIntegerValue(withoutFirst(textAfterLast(entry, '/')))) + "-B0-T" +
-                    std::to_string(parseIntegerValue(textAfterLast(entry, 't'))) + "-L" +
+            entry = "H" +
+                    std::to_string(parseIntegerValue(withoutFirst(textAfterLast(entry, '/')))) +
+                    "-B0-T" + std::to_string(parseIntegerValue(textAfterLast(entry, 't'))) + "-L" +
                     std::to_string(parseIntegerValue(textAfterLast(entry, 'd')));
         }
         if (scanMode == SCAN_ALL || scanMode == SCAN_ALL_GENERIC) {
@@ -139,12 +146,16 @@ bool DeviceController::readGenericAddress(const std::string& text, Address& addr
     if (isInForm(text, kBlankForm) || isInForm(text, kHbtlForm)) {
         bool blank = isInForm(text, kBlankForm);
         std::vector<std::string> fields = splitString(text, blank ? ' ' : '-');
-        auto part = [&](std::size_t index) { return blank ? field(fields, index) : withoutFirst(field(fields, index)); };
-        address = Address{lowByte(part(0)), lowByte(part(1)), unsignedValue(part(2)), unsignedValue(part(3))};
+        auto part = [&](std::size_t index) {
+            return blank ? field(fields, index) : withoutFirst(field(fields, index));
+        };
+        address = Address{lowByte(part(0)), lowByte(part(1)), unsignedValue(part(2)),
+                          unsignedValue(part(3))};
         return true;
     }
     if (isInForm(text, kDevicePathForm)) {
-        address = Address{lowByte(withoutFirst(textAfterLast(text, '/'))), 0, unsignedValue(textAfterLast(text, 't')),
+        address = Address{lowByte(withoutFirst(textAfterLast(text, '/'))), 0,
+                          unsignedValue(textAfterLast(text, 't')),
                           unsignedValue(textAfterLast(text, 'd'))};
         return true;
     }
@@ -164,8 +175,8 @@ void DeviceController::readScanRange() {
             firstTargetId2Scan = first.target;
             lastTargetId2Scan = 0xFF;
         } else {
-            std::tie(firstHostAdapter2Scan, firstBusNumber2Scan, firstTargetId2Scan, firstLun2Scan) =
-                std::tie(first.host, first.bus, first.target, first.lun);
+            std::tie(firstHostAdapter2Scan, firstBusNumber2Scan, firstTargetId2Scan,
+                     firstLun2Scan) = std::tie(first.host, first.bus, first.target, first.lun);
         }
     }
     Address last{lastHostAdapter2Scan, lastBusNumber2Scan, lastTargetId2Scan, lastLun2Scan};
@@ -179,8 +190,8 @@ void DeviceController::readScanRange() {
     }
 }
 
-void DeviceController::parseScanOptions(bool force, bool includeQorm, std::string start, std::string end,
-                                        std::string exclude) {
+void DeviceController::parseScanOptions(bool force, bool includeQorm, std::string start,
+                                        std::string end, std::string exclude) {
     forceRescan = force;
     scanStart = start;
     scanEnd = end;
@@ -196,18 +207,24 @@ void DeviceController::parseScanOptions(bool force, bool includeQorm, std::strin
     if (!exclude.empty()) parseExcludeEntries(exclude);
 
     if (scanMode == SCAN_PARTIAL_ZEK) {
-        if (hasDigit(scanStart)) firstZEKDevice2Scan = static_cast<unsigned char>(parseIntegerValue(fromFirstDigit(scanStart)));
-        if (hasDigit(scanEnd)) lastZEKDevice2Scan = static_cast<unsigned char>(parseIntegerValue(fromFirstDigit(scanEnd)));
+        if (hasDigit(scanStart))
+            firstZEKDevice2Scan =
+                static_cast<unsigned char>(parseIntegerValue(fromFirstDigit(scanStart)));
+        if (hasDigit(scanEnd))
+            lastZEKDevice2Scan =
+                static_cast<unsigned char>(parseIntegerValue(fromFirstDigit(scanEnd)));
     }
     if (scanMode == SCAN_PARTIAL_GENERIC) readScanRange();
 
     logger->logInfo("SCSI", 14,
-                    "Scan Mode:%2s  from GENERIC: H%d-B%d-T%lld-L%lld ==> H%d-B%d-T%lld-L%lld  from ZEK device: %d ==> %d  "
+                    "Scan Mode:%2s  from GENERIC: H%d-B%d-T%lld-L%lld ==> H%d-B%d-T%lld-L%lld  "
+                    "from ZEK device: %d ==> %d  "
                     "exclude==>%s\n",
                     modeText(scanMode), firstHostAdapter2Scan, firstBusNumber2Scan,
-                    static_cast<long long>(firstTargetId2Scan), static_cast<long long>(firstLun2Scan),
-                    lastHostAdapter2Scan, lastBusNumber2Scan, static_cast<long long>(lastTargetId2Scan),
-                    static_cast<long long>(lastLun2Scan), firstZEKDevice2Scan, lastZEKDevice2Scan, exclude.c_str());
+                    static_cast<long long>(firstTargetId2Scan),
+                    static_cast<long long>(firstLun2Scan), lastHostAdapter2Scan, lastBusNumber2Scan,
+                    static_cast<long long>(lastTargetId2Scan), static_cast<long long>(lastLun2Scan),
+                    firstZEKDevice2Scan, lastZEKDevice2Scan, exclude.c_str());
 }
 
 bool DeviceController::isDeviceNotInExcludeList(std::string text) {
@@ -219,19 +236,22 @@ bool DeviceController::isDeviceNotInExcludeList(std::string text) {
     return true;
 }
 
-bool DeviceController::isDeviceNotInExcludeList(unsigned char host, unsigned char bus, unsigned long long target,
-                                                unsigned long long lun) {
+bool DeviceController::isDeviceNotInExcludeList(unsigned char host, unsigned char bus,
+                                                unsigned long long target, unsigned long long lun) {
     return isDeviceNotInExcludeList(zek::deviceAddressText(host, bus, target, lun));
 }
 
-bool DeviceController::isGenericDevicePartOfScan(unsigned char host, unsigned char bus, unsigned long long target,
+bool DeviceController::isGenericDevicePartOfScan(unsigned char host, unsigned char bus,
+                                                 unsigned long long target,
                                                  unsigned long long lun) {
     if (scanMode == SCAN_ALL || scanMode == SCAN_ALL_GENERIC) return true;
     if (scanMode != SCAN_PARTIAL_GENERIC) return false;
     // Addresses are ordered host adapter, bus, target id, lun; the range holds both ends.
     auto address = std::tie(host, bus, target, lun);
-    if (address < std::tie(firstHostAdapter2Scan, firstBusNumber2Scan, firstTargetId2Scan, firstLun2Scan) ||
-        std::tie(lastHostAdapter2Scan, lastBusNumber2Scan, lastTargetId2Scan, lastLun2Scan) < address)
+    if (address < std::tie(firstHostAdapter2Scan, firstBusNumber2Scan, firstTargetId2Scan,
+                           firstLun2Scan) ||
+        std::tie(lastHostAdapter2Scan, lastBusNumber2Scan, lastTargetId2Scan, lastLun2Scan) <
+            address)
         return false;
     return isDeviceNotInExcludeList(host, bus, target, lun);
 }
@@ -241,20 +261,45 @@ bool DeviceController::isZEKDevicePartOfScan(std::string name) {
     if (scanMode != SCAN_PARTIAL_ZEK || !hasDigit(name) || !hasDigit(scanStart)) return false;
     std::string prefix = scanStart.substr(0, scanStart.size() - fromFirstDigit(scanStart).size());
     auto number = static_cast<std::int32_t>(parseIntegerValue(fromFirstDigit(name)));
-    if (number < firstZEKDevice2Scan || number > lastZEKDevice2Scan || name.compare(0, prefix.size(), prefix) != 0)
+    if (number < firstZEKDevice2Scan || number > lastZEKDevice2Scan ||
+        name.compare(0, prefix.size(), prefix) != 0)
         return false;
     return isDeviceNotInExcludeList(name);
 }
 
-ScanMode DeviceController::getScanMode() { return scanMode; }
-bool DeviceController::isForceRescan() { return forceRescan; }
-unsigned char DeviceController::getFirstHostAdapter2Scan() { return firstHostAdapter2Scan; }
-unsigned char DeviceController::getLastHostAdapter2Scan() { return lastHostAdapter2Scan; }
-unsigned char DeviceController::getFirstBusNumber2Scan() { return firstBusNumber2Scan; }
-unsigned char DeviceController::getLastBusNumber2Scan() { return lastBusNumber2Scan; }
-unsigned char DeviceController::getFirstZEKDevice2Scan() { return firstZEKDevice2Scan; }
-unsigned char DeviceController::getLastZEKDevice2Scan() { return lastZEKDevice2Scan; }
-unsigned long long DeviceController::getFirstTargetId2Scan() { return firstTargetId2Scan; }
-unsigned long long DeviceController::getLastTargetId2Scan() { return lastTargetId2Scan; }
-unsigned long long DeviceController::getFirstLun2Scan() { return firstLun2Scan; }
-unsigned long long DeviceController::getLastLun2Scan() { return lastLun2Scan; }
+ScanMode DeviceController::getScanMode() {
+    return scanMode;
+}
+bool DeviceController::isForceRescan() {
+    return forceRescan;
+}
+unsigned char DeviceController::getFirstHostAdapter2Scan() {
+    return firstHostAdapter2Scan;
+}
+unsigned char DeviceController::getLastHostAdapter2Scan() {
+    return lastHostAdapter2Scan;
+}
+unsigned char DeviceController::getFirstBusNumber2Scan() {
+    return firstBusNumber2Scan;
+}
+unsigned char DeviceController::getLastBusNumber2Scan() {
+    return lastBusNumber2Scan;
+}
+unsigned char DeviceController::getFirstZEKDevice2Scan() {
+    return firstZEKDevice2Scan;
+}
+unsigned char DeviceController::getLastZEKDevice2Scan() {
+    return lastZEKDevice2Scan;
+}
+unsigned long long DeviceController::getFirstTargetId2Scan() {
+    return firstTargetId2Scan;
+}
+unsigned long long DeviceController::getLastTargetId2Scan() {
+    return lastTargetId2Scan;
+}
+unsigned long long DeviceController::getFirstLun2Scan() {
+    return firstLun2Scan;
+}
+unsigned long long DeviceController::getLastLun2Scan() {
+    return lastLun2Scan;
+}

@@ -14,11 +14,11 @@ constexpr std::uint8_t kRequestSenseOpcode = 0x03;
 constexpr std::uint32_t kUnitSenseLength = 96;
 
 class DriverHandle : public SimHandle {
-public:
+  public:
     explicit DriverHandle(std::shared_ptr<DriverDevice> device) : device_(std::move(device)) {}
     bool deviceIoControl(IoctlCall& call) override { return device_->deviceIoControl(call); }
 
-private:
+  private:
     std::shared_ptr<DriverDevice> device_;
 };
 
@@ -29,25 +29,32 @@ bool fail(IoctlCall& call, std::uint32_t error) {
 
 }  // namespace
 
-std::string dosDevicePath(const std::string& dosName) { return "\\\\.\\" + dosName; }
+std::string dosDevicePath(const std::string& dosName) {
+    return "\\\\.\\" + dosName;
+}
 
 DriverDevice::DriverDevice(DriverKind kind, ScsiAddress address, std::string version)
     : kind_(kind), address_(address), version_(std::move(version)) {}
 
 UnitSlot* DriverDevice::unitSlot() const {
     ScsiPort* port = Machine::instance().port(address_.port);
-    UnitSlot* slot = port == nullptr ? nullptr : port->find(address_.pathId, address_.targetId, address_.lun);
+    UnitSlot* slot =
+        port == nullptr ? nullptr : port->find(address_.pathId, address_.targetId, address_.lun);
     return slot != nullptr && slot->present && slot->unit ? slot : nullptr;
 }
 
 // The tape driver answers its own codes, the changer driver its own, a foreign driver none.
-bool DriverDevice::answersCode(std::uint32_t code, std::uint32_t tapeCode, std::uint32_t changerCode) const {
-    return (kind_ == DriverKind::Tape && code == tapeCode) || (kind_ == DriverKind::Changer && code == changerCode);
+bool DriverDevice::answersCode(std::uint32_t code, std::uint32_t tapeCode,
+                               std::uint32_t changerCode) const {
+    return (kind_ == DriverKind::Tape && code == tapeCode) ||
+           (kind_ == DriverKind::Changer && code == changerCode);
 }
 
 bool DriverDevice::deviceIoControl(IoctlCall& call) {
-    if (call.code == win::IOCTL_QUERY_DRIVER_VERSION || call.code == win::IOCTL_QUERY_DRIVER_VERSION_CHANGER) {
-        if (!answersCode(call.code, win::IOCTL_QUERY_DRIVER_VERSION, win::IOCTL_QUERY_DRIVER_VERSION_CHANGER))
+    if (call.code == win::IOCTL_QUERY_DRIVER_VERSION ||
+        call.code == win::IOCTL_QUERY_DRIVER_VERSION_CHANGER) {
+        if (!answersCode(call.code, win::IOCTL_QUERY_DRIVER_VERSION,
+                         win::IOCTL_QUERY_DRIVER_VERSION_CHANGER))
             return fail(call, win::ERROR_INVALID_FUNCTION);
         return version(call);
     }
@@ -61,7 +68,8 @@ bool DriverDevice::deviceIoControl(IoctlCall& call) {
     }
     auto handler = handlers_.find(call.code);
     if (handler != handlers_.end()) return handler->second(call, *slot);
-    if (call.code == win::IOCTL_SCSI_GET_INQUIRY_DATA) return fail(call, win::ERROR_INVALID_FUNCTION);
+    if (call.code == win::IOCTL_SCSI_GET_INQUIRY_DATA)
+        return fail(call, win::ERROR_INVALID_FUNCTION);
     return Machine::instance().port(address_.port)->deviceIoControl(call, slot);
 }
 
@@ -96,18 +104,20 @@ bool DriverDevice::requestSense(IoctlCall& call, UnitSlot& slot) {
     heldSense_.reset();
     win::ZEK_REQUEST_SENSE_DATA record{};
     std::size_t count = std::min(sense.size(), win::ZEK_SENSE_DATA_SIZE);
-    record.ValidLength = reportedSenseLength_ ? *reportedSenseLength_ : static_cast<win::ULONG>(count);
+    record.ValidLength =
+        reportedSenseLength_ ? *reportedSenseLength_ : static_cast<win::ULONG>(count);
     std::copy_n(sense.begin(), count, record.SenseData);
     std::memcpy(call.out, &record, sizeof record);
     call.returned = sizeof record;
     return true;
 }
 
-std::shared_ptr<DriverDevice> addDriverDevice(const std::string& dosName, DriverKind kind, ScsiAddress address,
-                                              std::string version) {
+std::shared_ptr<DriverDevice> addDriverDevice(const std::string& dosName, DriverKind kind,
+                                              ScsiAddress address, std::string version) {
     auto device = std::make_shared<DriverDevice>(kind, address, std::move(version));
-    Machine::instance().addDevice(dosDevicePath(dosName),
-                                  [device](std::uint32_t&) { return std::make_unique<DriverHandle>(device); });
+    Machine::instance().addDevice(dosDevicePath(dosName), [device](std::uint32_t&) {
+        return std::make_unique<DriverHandle>(device);
+    });
     Machine::instance().dosDeviceNames().push_back(dosName);
     return device;
 }

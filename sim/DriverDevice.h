@@ -21,7 +21,7 @@ namespace sim {
 enum class DriverKind { Tape, Changer, Foreign };
 
 class DriverDevice {
-public:
+  public:
     // A handler of one control code, given the unit the device owns.
     using IoctlHandler = std::function<bool(IoctlCall& call, UnitSlot& slot)>;
 
@@ -44,7 +44,7 @@ public:
 
     bool deviceIoControl(IoctlCall& call);
 
-private:
+  private:
     UnitSlot* unitSlot() const;
     bool answersCode(std::uint32_t code, std::uint32_t tapeCode, std::uint32_t changerCode) const;
     bool version(IoctlCall& call);
@@ -63,8 +63,8 @@ private:
 
 // Registers the driver device "\\.\<dosName>" for the unit at `address` and appends the DOS
 // name to the machine's list.
-std::shared_ptr<DriverDevice> addDriverDevice(const std::string& dosName, DriverKind kind, ScsiAddress address,
-                                              std::string version = "ZK2.9.1");
+std::shared_ptr<DriverDevice> addDriverDevice(const std::string& dosName, DriverKind kind,
+                                              ScsiAddress address, std::string version = "ZK2.9.1");
 
 // The path of a DOS name: "\\.\" and the name.
 std::string dosDevicePath(const std::string& dosName);

@@ -95,12 +95,12 @@ std::optional<long> number(const std::string& text) {
 }
 
 class Builder {
-public:
+  public:
     explicit Builder(MachineDescriptionResult& result) : result_(result) {}
 
     bool run(const Statement& s, std::string& error);
 
-private:
+  private:
     using Handler = bool (Builder::*)(const Statement&, std::string&);
 
     bool port(const Statement& s, std::string& error);
@@ -110,8 +110,10 @@ private:
     bool library(const Statement& s, std::string& error);
     bool cartridge(const Statement& s, std::string& error);
 
-    bool positional(const Statement& s, std::size_t count, std::vector<long>& numbers, std::string& error);
-    std::shared_ptr<SpcUnit> makeUnit(const std::string& kind, const Statement& s, std::string& error);
+    bool positional(const Statement& s, std::size_t count, std::vector<long>& numbers,
+                    std::string& error);
+    std::shared_ptr<SpcUnit> makeUnit(const std::string& kind, const Statement& s,
+                                      std::string& error);
     void rememberName(const Statement& s, const std::shared_ptr<SpcUnit>& unit);
     std::shared_ptr<SpcUnit> named(const std::string& name, std::string& error);
 
@@ -122,8 +124,9 @@ private:
 
 bool Builder::run(const Statement& s, std::string& error) {
     static const std::map<std::string, Handler> handlers = {
-        {"port", &Builder::port},       {"unit", &Builder::unit},       {"usbtape", &Builder::usbTape},
-        {"dos", &Builder::dosName},     {"library", &Builder::library}, {"cartridge", &Builder::cartridge},
+        {"port", &Builder::port},       {"unit", &Builder::unit},
+        {"usbtape", &Builder::usbTape}, {"dos", &Builder::dosName},
+        {"library", &Builder::library}, {"cartridge", &Builder::cartridge},
     };
     auto handler = handlers.find(s.words[0]);
     if (handler == handlers.end()) {
@@ -134,7 +137,8 @@ bool Builder::run(const Statement& s, std::string& error) {
 }
 
 // Reads `count` numbers after the keyword.
-bool Builder::positional(const Statement& s, std::size_t count, std::vector<long>& numbers, std::string& error) {
+bool Builder::positional(const Statement& s, std::size_t count, std::vector<long>& numbers,
+                         std::string& error) {
     if (s.words.size() < count + 1) {
         error = s.words[0] + " needs " + std::to_string(count) + " numbers";
         return false;
@@ -184,9 +188,12 @@ bool Builder::port(const Statement& s, std::string& error) {
     for (const auto& [key, valueName] : driverTexts)
         if (s.values.count(key) != 0) hba.driverValues[valueName] = registryText(s.values.at(key));
     if (s.values.count("setup") != 0) hba.listed = s.values.at("setup") != "no";
-    if (s.values.count("buses") != 0) port.setBusCount(static_cast<int>(number(s.values.at("buses")).value_or(0)));
-    if (s.values.count("capabilities") != 0) adapter.answersCapabilities = s.values.at("capabilities") != "no";
-    if (s.values.count("propertyquery") != 0) adapter.answersPropertyQuery = s.values.at("propertyquery") != "no";
+    if (s.values.count("buses") != 0)
+        port.setBusCount(static_cast<int>(number(s.values.at("buses")).value_or(0)));
+    if (s.values.count("capabilities") != 0)
+        adapter.answersCapabilities = s.values.at("capabilities") != "no";
+    if (s.values.count("propertyquery") != 0)
+        adapter.answersPropertyQuery = s.values.at("propertyquery") != "no";
     return true;
 }
 
@@ -205,25 +212,30 @@ std::string valueOr(const Statement& s, const char* key, const std::string& fall
     return value == s.values.end() ? fallback : value->second;
 }
 
-std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statement& s, std::string& error) {
-    std::optional<Transport> transport = transportOf(s, kind == "enterprise" ? Transport::FibreChannel : Transport::Sas);
+std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statement& s,
+                                           std::string& error) {
+    std::optional<Transport> transport =
+        transportOf(s, kind == "enterprise" ? Transport::FibreChannel : Transport::Sas);
     if (!transport) {
         error = "unknown transport \"" + s.values.at("transport") + "\"";
         return nullptr;
     }
     UnitIdentity identity;
     if (kind == "lto") {
-        static const std::map<std::string, LtoForm> forms = {
-            {"full", LtoForm::FullHeight}, {"half", LtoForm::HalfHeight}, {"gen", LtoForm::GenNaming}};
+        static const std::map<std::string, LtoForm> forms = {{"full", LtoForm::FullHeight},
+                                                             {"half", LtoForm::HalfHeight},
+                                                             {"gen", LtoForm::GenNaming}};
         auto form = forms.find(valueOr(s, "form", "full"));
         std::optional<long> generation = number(valueOr(s, "gen", "8"));
         if (form == forms.end() || !generation) {
             error = "lto needs gen=<number> and form=full|half|gen";
             return nullptr;
         }
-        identity = ltoDrive(static_cast<int>(*generation), form->second, *transport, valueOr(s, "serial", "ZK00000001"));
+        identity = ltoDrive(static_cast<int>(*generation), form->second, *transport,
+                            valueOr(s, "serial", "ZK00000001"));
     } else if (kind == "enterprise") {
-        identity = enterpriseDrive(valueOr(s, "model", "R53"), *transport, valueOr(s, "serial", "ZK00000E01"));
+        identity = enterpriseDrive(valueOr(s, "model", "R53"), *transport,
+                                   valueOr(s, "serial", "ZK00000E01"));
     } else if (kind == "changer") {
         identity = mediumChanger(*transport, valueOr(s, "serial", "ZK00000C01"));
     } else if (kind == "disk") {
@@ -275,8 +287,10 @@ bool claimByDriver(int port, UnitSlot& slot, const std::string& driver, const st
     int n = 0;
     while (Machine::instance().hasDevice(classDevicePath(type, n))) ++n;
     slot.claimed = true;
-    addDriverDevice(classDosName(type, n), driverKind,
-                    ScsiAddress{static_cast<std::uint8_t>(port), slot.pathId, slot.targetId, slot.lun}, version);
+    addDriverDevice(
+        classDosName(type, n), driverKind,
+        ScsiAddress{static_cast<std::uint8_t>(port), slot.pathId, slot.targetId, slot.lun},
+        version);
     return true;
 }
 
@@ -298,7 +312,8 @@ bool Builder::unit(const Statement& s, std::string& error) {
                                    static_cast<std::uint8_t>(a[3]), unit);
     rememberName(s, unit);
     if (s.values.count("driver") != 0) {
-        if (!claimByDriver(port->number(), slot, s.values.at("driver"), valueOr(s, "version", "ZK2.9.1"), error))
+        if (!claimByDriver(port->number(), slot, s.values.at("driver"),
+                           valueOr(s, "version", "ZK2.9.1"), error))
             return false;
     } else if (s.flags.count("claimed") != 0) {
         claimUnit(port->number(), slot);
@@ -351,7 +366,8 @@ bool Builder::library(const Statement& s, std::string& error) {
     std::shared_ptr<SpcUnit> drive = named(s.words[2], error);
     if (!drive) return false;
     const ChangerLayout& layout = changer->layout();
-    std::uint16_t& next = nextDriveElement_.try_emplace(s.words[1], layout.firstDataTransfer).first->second;
+    std::uint16_t& next =
+        nextDriveElement_.try_emplace(s.words[1], layout.firstDataTransfer).first->second;
     if (next >= layout.firstDataTransfer + layout.dataTransfer) {
         error = "\"" + s.words[1] + "\" has no free drive element";
         return false;
@@ -384,7 +400,8 @@ MachineDescriptionResult loadMachineDescription(std::istream& description) {
     for (int number = 1; std::getline(description, line); ++number) {
         Statement statement;
         std::string error;
-        bool done = parseStatement(line, statement, error) && (statement.words.empty() || builder.run(statement, error));
+        bool done = parseStatement(line, statement, error) &&
+                    (statement.words.empty() || builder.run(statement, error));
         if (done) continue;
         result.ok = false;
         result.line = number;

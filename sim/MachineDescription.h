@@ -22,9 +22,9 @@
 // type=<peripheral byte>. "claimed" gives the unit a Windows class device and its DOS name;
 // "driver=zek" hands it to the maker's driver (its class device is a driver device, version
 // from version=), "driver=foreign" to another maker's class driver. The port's adapter data are
-// what device setup and the adapter's driver key tell ("setup=no": setup does not list it). "absent" puts the unit on
-// its port dropped off, until the port is rescanned. "library" puts a drive into the next free
-// data transfer element of a changer.
+// what device setup and the adapter's driver key tell ("setup=no": setup does not list it).
+// "absent" puts the unit on its port dropped off, until the port is rescanned. "library" puts a
+// drive into the next free data transfer element of a changer.
 #pragma once
 
 #include <istream>

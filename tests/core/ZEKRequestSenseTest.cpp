@@ -29,13 +29,17 @@ struct Flavour {
 
 const Flavour kFlavours[] = {
     {"tape", sim::DriverKind::Tape,
-     [](std::uint32_t n) -> std::unique_ptr<ZEKScsiCommand> { return std::make_unique<ZEKScsiCmdRequestSense>(n); }},
+     [](std::uint32_t n) -> std::unique_ptr<ZEKScsiCommand> {
+         return std::make_unique<ZEKScsiCmdRequestSense>(n);
+     }},
     {"changer", sim::DriverKind::Changer,
-     [](std::uint32_t n) -> std::unique_ptr<ZEKScsiCommand> { return std::make_unique<ZEKChangerCmdRequestSense>(n); }},
+     [](std::uint32_t n) -> std::unique_ptr<ZEKScsiCommand> {
+         return std::make_unique<ZEKChangerCmdRequestSense>(n);
+     }},
 };
 
 class DriverRequestSense : public ::testing::Test {
-protected:
+  protected:
     // Opens the driver device of the flavour; the unit behind it is a plain drive.
     void* openDriver(const Flavour& flavour) {
         auto& machine = sim::Machine::instance();
@@ -48,7 +52,8 @@ protected:
         return handle;
     }
     static std::vector<std::uint8_t> bytesOf(const ScsiCommand& command) {
-        return std::vector<std::uint8_t>(command.getIoData(), command.getIoData() + command.getIoDataLength());
+        return std::vector<std::uint8_t>(command.getIoData(),
+                                         command.getIoData() + command.getIoDataLength());
     }
 
     std::shared_ptr<sim::DriverDevice> driver;
@@ -57,7 +62,8 @@ protected:
 TEST_F(DriverRequestSense, StandaloneFormsOfBothFlavours) {
     ZEKScsiCmdRequestSense tape;
     ZEKChangerCmdRequestSense changerForm;
-    for (ZEKScsiCommand* command : {static_cast<ZEKScsiCommand*>(&tape), static_cast<ZEKScsiCommand*>(&changerForm)}) {
+    for (ZEKScsiCommand* command :
+         {static_cast<ZEKScsiCommand*>(&tape), static_cast<ZEKScsiCommand*>(&changerForm)}) {
         EXPECT_EQ(command->getCdbLength(), 6);
         EXPECT_EQ(command->getCmdCode(), 0x03u);
         EXPECT_EQ(command->getTimeOut(), 30u);
@@ -104,7 +110,8 @@ TEST_F(DriverRequestSense, CopiesOnlyValidSenseIntoTheBuffer) {
             std::memset(command->getIoData(), 0xAA, command->getIoDataLength());
             EXPECT_EQ(command->doOperation(handle), c.result) << flavour.name << ": " << c.name;
             std::vector<std::uint8_t> expected(c.bufferLength, c.result == RC_CMD_OK ? 0x00 : 0xAA);
-            for (std::size_t i = 0; i < c.copied; ++i) expected[i] = i < c.sense.size() ? c.sense[i] : 0;
+            for (std::size_t i = 0; i < c.copied; ++i)
+                expected[i] = i < c.sense.size() ? c.sense[i] : 0;
             EXPECT_EQ(bytesOf(*command), expected) << flavour.name << ": " << c.name;
         }
     }

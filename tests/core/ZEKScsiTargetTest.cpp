@@ -28,52 +28,57 @@ struct TwinBehaviour {
 };
 
 class WorkingTwin : public ZEKScsiCommand {
-public:
-    WorkingTwin(GenericScsiCommand* generic, TwinBehaviour behaviour) : ZEKScsiCommand(generic), behaviour_(behaviour) {}
+  public:
+    WorkingTwin(GenericScsiCommand* generic, TwinBehaviour behaviour)
+        : ZEKScsiCommand(generic), behaviour_(behaviour) {}
     ReturnCode doOperation(void*) override {
         sim::Machine::instance().advance(behaviour_.seconds);
         win::SetLastError(behaviour_.error);
         return behaviour_.result;
     }
 
-private:
+  private:
     TwinBehaviour behaviour_;
 };
 
 class CommandWithWorkingTwin : public GenericScsiCommand {
-public:
-    explicit CommandWithWorkingTwin(TwinBehaviour behaviour) : GenericScsiCommand(CDB_LENGTH_6), behaviour_(behaviour) {
+  public:
+    explicit CommandWithWorkingTwin(TwinBehaviour behaviour)
+        : GenericScsiCommand(CDB_LENGTH_6), behaviour_(behaviour) {
         setCmdCode(0x1B);
     }
     ZEKScsiCommand* createZEKCommand() override { return new WorkingTwin(this, behaviour_); }
 
-private:
+  private:
     TwinBehaviour behaviour_;
 };
 
 // A driver-only command with a given answer.
 class DriverOnlyCommand : public ZEKScsiCommand {
-public:
+  public:
     explicit DriverOnlyCommand(ReturnCode result) : ZEKScsiCommand(CDB_LENGTH_6), result_(result) {}
     ReturnCode doOperation(void*) override {
         win::SetLastError(win::ERROR_GEN_FAILURE);
         return result_;
     }
 
-private:
+  private:
     ReturnCode result_;
 };
 
 class DriverDeviceObject : public ::testing::Test {
-protected:
+  protected:
     DriverDeviceObject() {
         auto& port = machine.addPort(1);
-        drive = std::make_shared<sim::SpcUnit>(sim::ltoDrive(8, sim::LtoForm::FullHeight, sim::Transport::Sas, "DRV0001"));
-        changer = std::make_shared<sim::SpcUnit>(sim::mediumChanger(sim::Transport::Sas, "LIB0001"));
+        drive = std::make_shared<sim::SpcUnit>(
+            sim::ltoDrive(8, sim::LtoForm::FullHeight, sim::Transport::Sas, "DRV0001"));
+        changer =
+            std::make_shared<sim::SpcUnit>(sim::mediumChanger(sim::Transport::Sas, "LIB0001"));
         port.addUnit(0, 3, 0, drive, true);
         port.addUnit(0, 4, 0, changer, true);
         tapeDriver = sim::addDriverDevice("Tape0", sim::DriverKind::Tape, {1, 0, 3, 0}, "ZK2.9.1");
-        changerDriver = sim::addDriverDevice("Changer0", sim::DriverKind::Changer, {1, 0, 4, 0}, "ZKC1.0.4");
+        changerDriver =
+            sim::addDriverDevice("Changer0", sim::DriverKind::Changer, {1, 0, 4, 0}, "ZKC1.0.4");
         sim::addDriverDevice("Tape9", sim::DriverKind::Foreign, {1, 0, 3, 0});
     }
     ~DriverDeviceObject() override { target.closeDevice(); }
@@ -110,10 +115,12 @@ TEST_F(DriverDeviceObject, OpenByPathReadsVersionAddressAndInquiryData) {
     EXPECT_EQ(target.getInstanceNumber(), -1);
 
     std::vector<std::string> lines = zektest::withoutTimes(out.lines());
-    for (const char* line : {"SCSI0005D ZEKScsiTarget::openDevice - device will be opened in READ_WRITE mode",
-                             "SCSI0005D ZEKScsiTarget::openDevice Class Driver opened \\\\.\\Tape0",
-                             "SCSI0005D ZEK Tape driver version ZK2.9.1", "SCSI0005D ZEKScsiTarget::getDevicePath OK!! ",
-                             "SCSI0000D Set ZEK Driver name special: \\\\.\\Tape0"})
+    for (const char* line :
+         {"SCSI0005D ZEKScsiTarget::openDevice - device will be opened in READ_WRITE mode",
+          "SCSI0005D ZEKScsiTarget::openDevice Class Driver opened \\\\.\\Tape0",
+          "SCSI0005D ZEK Tape driver version ZK2.9.1",
+          "SCSI0005D ZEKScsiTarget::getDevicePath OK!! ",
+          "SCSI0000D Set ZEK Driver name special: \\\\.\\Tape0"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     // The initial INQUIRY went by pass-through on the driver's handle.
     ASSERT_FALSE(machine.passThroughs().empty());
@@ -127,7 +134,9 @@ TEST_F(DriverDeviceObject, ChangerDriverAnswersItsOwnVersionQuery) {
     EXPECT_STREQ(target.getTapeDrvVersion(), "ZKC1.0.4");
     EXPECT_EQ(target.getTargetId(), 4u);
     std::vector<std::string> lines = zektest::withoutTimes(out.lines());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0005D ZEK Changer driver version ZKC1.0.4"), lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "SCSI0005D ZEK Changer driver version ZKC1.0.4"),
+        lines.end());
 }
 
 TEST_F(DriverDeviceObject, VersionTextOfTwelveCharactersIsKeptWhole) {
@@ -144,9 +153,12 @@ TEST_F(DriverDeviceObject, DeviceOfAnotherDriverIsNotOpened) {
     EXPECT_STREQ(target.getTapeDrvVersion(), "NA");
     EXPECT_EQ(machine.openHandleCount(), 0u);
     std::vector<std::string> lines = zektest::withoutTimes(out.lines());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0005D Obtain version failed, errno 1 (Incorrect function.)"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "SCSI0005D Obtain version failed, errno 1 (Incorrect function.)"),
               lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0005D Driver for Tape/Changer is not an ZEK one"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "SCSI0005D Driver for Tape/Changer is not an ZEK one"),
+              lines.end());
 }
 
 TEST_F(DriverDeviceObject, MissingPathFailsWithoutAnything) {
@@ -158,7 +170,8 @@ TEST_F(DriverDeviceObject, MissingPathFailsWithoutAnything) {
 }
 
 TEST_F(DriverDeviceObject, FailedAddressQueryKeepsTheHandle) {
-    machine.failIoctl({win::IOCTL_SCSI_GET_ADDRESS, win::ERROR_INVALID_FUNCTION, 1, "\\\\.\\Tape0"});
+    machine.failIoctl(
+        {win::IOCTL_SCSI_GET_ADDRESS, win::ERROR_INVALID_FUNCTION, 1, "\\\\.\\Tape0"});
     std::string path = "\\\\.\\Tape0";
     EXPECT_EQ(target.openDeviceNoInq(path.data(), 1), RC_CMD_ERROR);
     EXPECT_TRUE(target.isOpened());
@@ -172,7 +185,9 @@ TEST_F(DriverDeviceObject, OpenModeChoosesTheAccessLine) {
         {1, "ZEKScsiTarget::openDevice - device will be opened in READ_WRITE mode"},
         {2, "ZEKScsiTarget::openDevice - device will be opened in READONLY mode"},
         {3, "ZEKScsiTarget::openDevice - device will be opened in WRITEONLY mode"},
-        {7, "ZEKScsiTarget::openDevice - no valid mode was selected-device will be opened in READONLY mode"},
+        {7,
+         "ZEKScsiTarget::openDevice - no valid mode was selected-device will be opened in READONLY "
+         "mode"},
     };
     for (const auto& [mode, text] : cases) {
         zektest::CaptureStdout out;
@@ -273,7 +288,8 @@ TEST_F(DriverDeviceObject, SenseFlavourFollowsTheUpperCasedPath) {
         const char* dosName;
         sim::DriverKind kind;
     };
-    for (const Case& c : {Case{"tApE7", sim::DriverKind::Tape}, Case{"Drive7", sim::DriverKind::Changer}}) {
+    for (const Case& c :
+         {Case{"tApE7", sim::DriverKind::Tape}, Case{"Drive7", sim::DriverKind::Changer}}) {
         auto driver = sim::addDriverDevice(c.dosName, c.kind, {1, 0, 3, 0});
         driver->holdSense(sim::fixedSense(0x06, 0x29, 0x00));
         ZEKScsiTarget device;
@@ -304,8 +320,10 @@ TEST_F(DriverDeviceObject, DriverWithoutSenseFallsBackToGenericRequestSense) {
     ASSERT_EQ(machine.passThroughs().size(), 1u);
     EXPECT_EQ(machine.passThroughs()[0].cdb, (std::vector<std::uint8_t>{0x03, 0, 0, 0, 32, 0}));
     std::vector<std::string> lines = zektest::withoutTimes(out.lines());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SCSI0019D ZEKScsiTarget::scsiExecCDB used generic RequestSense for cmd 1Bh"),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "SCSI0019D ZEKScsiTarget::scsiExecCDB used generic RequestSense for cmd 1Bh"),
+        lines.end());
 }
 
 TEST_F(DriverDeviceObject, NoSenseAnywhereLeavesTheSenseBufferZeroed) {
@@ -368,9 +386,11 @@ TEST_F(DriverDeviceObject, DriverOnlyCommands) {
     EXPECT_EQ(refused.getAdditionalFailureCode(), win::ERROR_GEN_FAILURE);
     EXPECT_EQ(refused.getSenseKey(), 0x04);
     std::vector<std::string> lines = zektest::withoutTimes(out.lines());
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "SCSI0019D ZEKScsiTarget::scsiExecCmd failed for ZEK cmd, SK/ASC/ASCQ 04h-40h-01h"),
-              lines.end());
+    EXPECT_NE(
+        std::find(
+            lines.begin(), lines.end(),
+            "SCSI0019D ZEKScsiTarget::scsiExecCmd failed for ZEK cmd, SK/ASC/ASCQ 04h-40h-01h"),
+        lines.end());
 }
 
 TEST_F(DriverDeviceObject, DriverOnlyCommandOnAChangerAsksTheTapeFlavour) {

@@ -31,9 +31,10 @@ std::string summary(ScsiTarget& d) {
     std::string model = d.getModelName();
     model.erase(model.find_last_not_of(' ') + 1);
     std::string text = std::string(typeid(d) == typeid(ZEKScsiTarget) ? "zek " : "") +
-                       zek::deviceAddressText(d.getHostAdapterId(), d.getBusNumber(), d.getTargetId(), d.getLun()) +
-                       " " + model + " " + d.getFirmwareVersion() + " " + d.getSerialNumber() + " " +
-                       d.getInterfaceType() + " " + d.getDriverName();
+                       zek::deviceAddressText(d.getHostAdapterId(), d.getBusNumber(),
+                                              d.getTargetId(), d.getLun()) +
+                       " " + model + " " + d.getFirmwareVersion() + " " + d.getSerialNumber() +
+                       " " + d.getInterfaceType() + " " + d.getDriverName();
     return text;
 }
 
@@ -48,13 +49,14 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 class BusScan : public ::testing::Test {
-protected:
+  protected:
     ~BusScan() override {
         controller.clearDeviceList();
         zek::setScanBufferAllocator(nullptr);
     }
     void expectAllClosed() {
-        for (ScsiTarget* device : controller.getDeviceList()) EXPECT_FALSE(device->isOpened()) << summary(*device);
+        for (ScsiTarget* device : controller.getDeviceList())
+            EXPECT_FALSE(device->isOpened()) << summary(*device);
         EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
     }
     std::vector<std::string> logOf(const std::function<void()>& run) {
@@ -102,8 +104,8 @@ TEST_F(BusScan, DefaultMachineInEveryMode) {
     expectAllClosed();
     controller.removeMatchingGenericDevices();
     expected = kDefaultDriverDevices;
-    expected.insert(expected.end(), {kDefaultPortDevices[0], kDefaultPortDevices[1], kDefaultPortDevices[5],
-                                     kDefaultUsbDevice});
+    expected.insert(expected.end(), {kDefaultPortDevices[0], kDefaultPortDevices[1],
+                                     kDefaultPortDevices[5], kDefaultUsbDevice});
     EXPECT_EQ(summaries(controller), expected);
 
     EXPECT_EQ(controller.rediscoverSCSIBus(false, "\\\\.\\Tape0", "\\\\.\\Tape9", ""), 3);
@@ -126,9 +128,11 @@ TEST_F(BusScan, ExportedListScansTheDefaultMachine) {
 
 TEST_F(BusScan, MachineWithoutPortsListsOnlyDosTapes) {
     describe("usbtape Tape4 lto gen=6 serial=USB6\n");
-    std::vector<std::string> log = logOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0); });
+    std::vector<std::string> log =
+        logOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0); });
     EXPECT_TRUE(contains(log, "SCSI0006I scanSCSIBus detected 0 Hostadapters"));
-    EXPECT_TRUE(contains(log, "SCSI0005D Opened USB ScsiTarget \\\\.\\Tape4 [ZEK     ]-[ZEKDRV-FQ6      ][USB6]"));
+    EXPECT_TRUE(contains(
+        log, "SCSI0005D Opened USB ScsiTarget \\\\.\\Tape4 [ZEK     ]-[ZEKDRV-FQ6      ][USB6]"));
     ASSERT_EQ(controller.getDeviceCount(), 1);
     EXPECT_EQ(controller.getHostAdapterCount(), 0u);
 }
@@ -145,14 +149,15 @@ TEST_F(BusScan, PortsAreCountedUpToTheFirstMissingOne) {
 
 TEST_F(BusScan, PartialScanCountsAndScansOnlyItsHostAdapters) {
     for (int port = 0; port <= 5; ++port) {
-        std::string text = "port " + std::to_string(port) + "\nunit " + std::to_string(port) + " 0 1 0 lto gen=8 serial=P" +
-                           std::to_string(port) + "\n";
+        std::string text = "port " + std::to_string(port) + "\nunit " + std::to_string(port) +
+                           " 0 1 0 lto gen=8 serial=P" + std::to_string(port) + "\n";
         describe(text.c_str());
     }
     EXPECT_EQ(controller.rediscoverSCSIBus(false, "2 0 0 0", "3 0 15 7", ""), 0);
     EXPECT_EQ(controller.getHostAdapterCount(), 4u);
     std::vector<std::string> serials;
-    for (ScsiTarget* device : controller.getDeviceList()) serials.push_back(device->getSerialNumber());
+    for (ScsiTarget* device : controller.getDeviceList())
+        serials.push_back(device->getSerialNumber());
     EXPECT_EQ(serials, (std::vector<std::string>{"P2", "P3"}));
 
     machine.clearRecords();
@@ -170,25 +175,32 @@ TEST_F(BusScan, OnlyTapeDrivesAndChangersInRangeAreTaken) {
         "unit 0 0 3 0 disk\n"
         "unit 0 0 4 0 changer serial=LIB\n"
         "unit 0 1 4 0 lto gen=8 serial=OTHERBUS\n");
-    std::vector<std::string> log = logOf([&] { controller.rediscoverSCSIBus(false, "", "", "H0-B0-T4-L0"); });
+    std::vector<std::string> log =
+        logOf([&] { controller.rediscoverSCSIBus(false, "", "", "H0-B0-T4-L0"); });
     std::vector<std::string> serials;
-    for (ScsiTarget* device : controller.getDeviceList()) serials.push_back(device->getSerialNumber());
+    for (ScsiTarget* device : controller.getDeviceList())
+        serials.push_back(device->getSerialNumber());
     EXPECT_EQ(serials, (std::vector<std::string>{"CLAIMED", "OTHERBUS"}));
-    for (const char* line : {"SCSI0005I skipped Device type 33 Target: H0-B0-T2-l0",
-                             "SCSI0005I skipped Device type 0 Target: H0-B0-T3-l0",
-                             "SCSI0005I Partial SCAN skipped Target: H0-B0-T4-l0", "SCSI0005D Device is Claimed",
-                             "SCSI0005D Device is NOT Claimed",
-                             "SCSI0006D \\scsi0: adapterInfo->busdata[1].NumberOfLogicalUnits : 1",
-                             "SCSI0005D Opened \\\\.\\scsi0: [ZEK     ]-[ZEKDRV-FQ8      ][CLAIMED]"})
+    for (const char* line :
+         {"SCSI0005I skipped Device type 33 Target: H0-B0-T2-l0",
+          "SCSI0005I skipped Device type 0 Target: H0-B0-T3-l0",
+          "SCSI0005I Partial SCAN skipped Target: H0-B0-T4-l0", "SCSI0005D Device is Claimed",
+          "SCSI0005D Device is NOT Claimed",
+          "SCSI0006D \\scsi0: adapterInfo->busdata[1].NumberOfLogicalUnits : 1",
+          "SCSI0005D Opened \\\\.\\scsi0: [ZEK     ]-[ZEKDRV-FQ8      ][CLAIMED]"})
         EXPECT_TRUE(contains(log, line)) << line;
 }
 
 TEST_F(BusScan, PortWhoseInquiryDataCannotBeReadIsPassedOver) {
     describe("port 0\nunit 0 0 1 0 lto gen=8 serial=A\nport 1\nunit 1 0 1 0 lto gen=8 serial=B\n");
-    machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, 9, "\\\\.\\scsi0:"});
-    std::vector<std::string> log = logOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0); });
-    EXPECT_TRUE(contains(log, "SCSI0005D IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=122 (The data area passed to a "
-                              "system call is too small.) BufferSize:20480"));
+    machine.failIoctl(
+        {win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, 9, "\\\\.\\scsi0:"});
+    std::vector<std::string> log =
+        logOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0); });
+    EXPECT_TRUE(contains(
+        log,
+        "SCSI0005D IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=122 (The data area passed to a "
+        "system call is too small.) BufferSize:20480"));
     ASSERT_EQ(controller.getDeviceCount(), 1);
     EXPECT_STREQ(controller.getDevice(0)->getSerialNumber(), "B");
     expectAllClosed();
@@ -196,9 +208,11 @@ TEST_F(BusScan, PortWhoseInquiryDataCannotBeReadIsPassedOver) {
 
 TEST_F(BusScan, InquiryDataIsRetriedWithLargerBuffers) {
     describe("port 0\nunit 0 0 1 0 lto gen=8 serial=A\n");
-    machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, 8, "\\\\.\\scsi0:"});
+    machine.failIoctl(
+        {win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, 8, "\\\\.\\scsi0:"});
     std::vector<std::string> log = logOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
-    EXPECT_TRUE(contains(log, "SCSI0005D DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize 18432"));
+    EXPECT_TRUE(contains(
+        log, "SCSI0005D DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize 18432"));
     EXPECT_EQ(controller.getDeviceCount(), 1);
 }
 
@@ -230,12 +244,14 @@ TEST_F(BusScan, ForcedRescanReachesEveryCountedPort) {
 
     machine.failIoctl({win::IOCTL_SCSI_RESCAN_BUS, win::ERROR_GEN_FAILURE, 1, "\\\\.\\scsi1:"});
     machine.clearRecords();
-    std::vector<std::string> log = logOf([&] { EXPECT_EQ(controller.rescanSCSIBus(false, "", "", ""), 0); });
+    std::vector<std::string> log =
+        logOf([&] { EXPECT_EQ(controller.rescanSCSIBus(false, "", "", ""), 0); });
     EXPECT_TRUE(contains(log, "SCSI0005I ScanSCSIBus launched forcerescan:1 start:<> end:<>"));
     EXPECT_TRUE(contains(log, "SCSI0005D scanSCSIBus for \\\\.\\scsi0: returned 1"));
     EXPECT_TRUE(contains(log, "SCSI0005D scanSCSIBus for \\\\.\\scsi1: returned 0"));
     int rescans = 0;
-    for (const sim::IoctlRecord& call : machine.ioctls()) rescans += call.code == win::IOCTL_SCSI_RESCAN_BUS;
+    for (const sim::IoctlRecord& call : machine.ioctls())
+        rescans += call.code == win::IOCTL_SCSI_RESCAN_BUS;
     EXPECT_EQ(rescans, 2);
     EXPECT_EQ(controller.getDeviceCount(), 2);
     EXPECT_TRUE(controller.isForceRescan());
@@ -250,14 +266,18 @@ TEST_F(BusScan, PartialDriverScanTakesTheNumbersInRange) {
         "unit 0 0 4 0 changer serial=C2 driver=zek\n"
         "unit 0 0 5 0 lto gen=8 serial=T2 driver=zek\n"
         "unit 0 0 6 0 lto gen=8 serial=T3 driver=zek\n");
-    std::vector<std::string> log = logOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "\\\\.\\Tape1", "\\\\.\\Tape2", ""), 4); });
+    std::vector<std::string> log = logOf([&] {
+        EXPECT_EQ(controller.rediscoverSCSIBus(false, "\\\\.\\Tape1", "\\\\.\\Tape2", ""), 4);
+    });
     std::vector<std::string> names;
     for (ScsiTarget* device : controller.getDeviceList()) names.push_back(device->getDriverName());
-    EXPECT_EQ(names, (std::vector<std::string>{"\\\\.\\Changer1", "\\\\.\\Changer2", "\\\\.\\Tape1", "\\\\.\\Tape2"}));
-    for (const char* line : {"SCSI0005D \\\\.\\tape ZEK dd based partial scan from: \\\\.\\tape1 ==> \\\\.\\tape2",
-                             "SCSI0005D \\\\.\\tape generic dd skip device: \\\\.\\Tape0",
-                             "SCSI0005D \\\\.\\tape generic dd skip device: \\\\.\\Changer0",
-                             "SCSI0005I ScanSCSIBus skip generic devices"})
+    EXPECT_EQ(names, (std::vector<std::string>{"\\\\.\\Changer1", "\\\\.\\Changer2", "\\\\.\\Tape1",
+                                               "\\\\.\\Tape2"}));
+    for (const char* line :
+         {"SCSI0005D \\\\.\\tape ZEK dd based partial scan from: \\\\.\\tape1 ==> \\\\.\\tape2",
+          "SCSI0005D \\\\.\\tape generic dd skip device: \\\\.\\Tape0",
+          "SCSI0005D \\\\.\\tape generic dd skip device: \\\\.\\Changer0",
+          "SCSI0005I ScanSCSIBus skip generic devices"})
         EXPECT_TRUE(contains(log, line)) << line;
     EXPECT_FALSE(contains(log, "SCSI0005I Scan SCSIBus launched"));
     expectAllClosed();
@@ -294,18 +314,22 @@ TEST_F(BusScan, TapeReachedByPortAndDosNameIsListedOnce) {
         "unit 0 0 2 0 lto gen=8 serial=DRIVER driver=zek\n");
     EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0);
     std::vector<std::string> serials;
-    for (ScsiTarget* device : controller.getDeviceList()) serials.push_back(device->getSerialNumber());
+    for (ScsiTarget* device : controller.getDeviceList())
+        serials.push_back(device->getSerialNumber());
     EXPECT_EQ(serials, (std::vector<std::string>{"CLASS", "DRIVER"}));
     EXPECT_EQ(controller.rediscoverSCSIBus(true, "", "", ""), 0);
     controller.removeMatchingGenericDevices();
     serials.clear();
-    for (ScsiTarget* device : controller.getDeviceList()) serials.push_back(device->getSerialNumber());
+    for (ScsiTarget* device : controller.getDeviceList())
+        serials.push_back(device->getSerialNumber());
     EXPECT_EQ(serials, (std::vector<std::string>{"DRIVER", "CLASS"}));
 }
 
 // Fails every allocation from the n-th one on (counting from 1).
 int allocationsLeft = 0;
-void* failingAllocator(std::size_t size) { return --allocationsLeft < 0 ? nullptr : std::malloc(size); }
+void* failingAllocator(std::size_t size) {
+    return --allocationsLeft < 0 ? nullptr : std::malloc(size);
+}
 
 TEST_F(BusScan, FailedAllocationsLeaveNothingOpen) {
     ASSERT_TRUE(sim::loadDefaultMachine().ok);
@@ -318,25 +342,28 @@ TEST_F(BusScan, FailedAllocationsLeaveNothingOpen) {
     // An inquiry data buffer of the second port.
     allocationsLeft = 2;
     EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 6);
-    EXPECT_EQ(summaries(controller), (std::vector<std::string>{kDefaultPortDevices[0], kDefaultPortDevices[1]}));
+    EXPECT_EQ(summaries(controller),
+              (std::vector<std::string>{kDefaultPortDevices[0], kDefaultPortDevices[1]}));
     expectAllClosed();
 }
 
 TEST_F(BusScan, ScanLogLines) {
     describe("port 0\nunit 0 0 1 0 lto gen=8 serial=A\n");
     std::vector<std::string> log = logOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
-    for (const char* line : {"SCSI0005I ScanSCSIBus launched forcerescan:0 start:<> end:<>",
-                             "SCSI0005I Do not scan qorm devices", "SCSI0005I Scan SCSIBus launched",
-                             "SCSI0006I scanSCSIBus detected 1 Hostadapters",
-                             "SCSI0005D \\scsi0: Capabilities: MaximumTransferLength (1048576) MaximumPhysicalPages (257) "
-                             "AlignmentMask (0)",
-                             "SCSI0005D DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize 2048",
-                             "SCSI0005B host SCSI_GET_INQUIRY_DATA (256 bytes):",
-                             "SCSI0005D \\scsi0: adapterInfo->NumberOfBuses : 1",
-                             "SCSI0005D Device at PathId 0 TargetId 1 Lun0", "SCSI0005D Device Type is 1",
-                             "SCSI0005D DeviceController::scanGenericDevices Check DosDevices",
-                             "SCSI0005D DeviceController::scanGenericDevices QueryDosDevice size is:1",
-                             "SCSI0000B QueryDosDevice (1 bytes):"})
+    for (const char* line :
+         {"SCSI0005I ScanSCSIBus launched forcerescan:0 start:<> end:<>",
+          "SCSI0005I Do not scan qorm devices", "SCSI0005I Scan SCSIBus launched",
+          "SCSI0006I scanSCSIBus detected 1 Hostadapters",
+          "SCSI0005D \\scsi0: Capabilities: MaximumTransferLength (1048576) MaximumPhysicalPages "
+          "(257) "
+          "AlignmentMask (0)",
+          "SCSI0005D DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize 2048",
+          "SCSI0005B host SCSI_GET_INQUIRY_DATA (256 bytes):",
+          "SCSI0005D \\scsi0: adapterInfo->NumberOfBuses : 1",
+          "SCSI0005D Device at PathId 0 TargetId 1 Lun0", "SCSI0005D Device Type is 1",
+          "SCSI0005D DeviceController::scanGenericDevices Check DosDevices",
+          "SCSI0005D DeviceController::scanGenericDevices QueryDosDevice size is:1",
+          "SCSI0000B QueryDosDevice (1 bytes):"})
         EXPECT_TRUE(contains(log, line)) << line;
 }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <list>
-#include <sstream>
-#include <typeinfo>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "CaptureStdout.h"
@@ -20,21 +20,23 @@ namespace {
 
 // A device object that counts its destruction and whether it was closed first.
 class TrackedTarget : public ScsiTarget {
-public:
-    TrackedTarget(int& destroyed, int& closedBeforeDestroyed) : destroyed_(destroyed), closed_(closedBeforeDestroyed) {}
+  public:
+    TrackedTarget(int& destroyed, int& closedBeforeDestroyed)
+        : destroyed_(destroyed), closed_(closedBeforeDestroyed) {}
     ~TrackedTarget() override {
         ++destroyed_;
         if (!isOpened()) ++closed_;
     }
 
-private:
+  private:
     int& destroyed_;
     int& closed_;
 };
 
 template <typename Target>
-Target* makeDevice(unsigned char host, unsigned char bus, unsigned long long target, unsigned long long lun,
-                   const char* serial = "SN1", const char* driverName = "") {
+Target* makeDevice(unsigned char host, unsigned char bus, unsigned long long target,
+                   unsigned long long lun, const char* serial = "SN1",
+                   const char* driverName = "") {
     auto* device = new Target();
     device->setHostAdapterId(host);
     device->setBusNumber(bus);
@@ -55,7 +57,7 @@ void openOnPort(ScsiTarget& device, int port) {
 }
 
 class DeviceList : public ::testing::Test {
-protected:
+  protected:
     ~DeviceList() override { controller.clearDeviceList(); }
     DeviceController controller;
 };
@@ -83,7 +85,8 @@ TEST_F(DeviceList, ClearClosesAndDeletesEveryDevice) {
     zektest::CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     EXPECT_EQ(controller.clearDeviceList(), 0);
-    EXPECT_EQ(zektest::withoutTimes(out.lines()), std::vector<std::string>{"SCSI0014D clearDeviceList() 3"});
+    EXPECT_EQ(zektest::withoutTimes(out.lines()),
+              std::vector<std::string>{"SCSI0014D clearDeviceList() 3"});
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(closedFirst, 3);
     EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
@@ -112,7 +115,7 @@ TEST_F(DeviceList, AddByAddressOfAListedDeviceOpensNothing) {
 }
 
 class AddDevice : public DeviceList {
-protected:
+  protected:
     AddDevice() {
         std::istringstream description(
             "port 2\n"
@@ -257,7 +260,8 @@ TEST(RemoveMatchingGenericDevices, DropsPlainDoublesAfterTheDriverObject) {
     for (const MatchCase& c : cases) {
         DeviceController controller;
         auto* driver = makeDevice<ZEKScsiTarget>(0, 0, 3, 0, "ABC", "\\\\.\\Tape0");
-        auto* plain = makeDevice<ScsiTarget>(5, 1, c.plainTarget, 0, c.plainSerial, "\\\\.\\scsi5:");
+        auto* plain =
+            makeDevice<ScsiTarget>(5, 1, c.plainTarget, 0, c.plainSerial, "\\\\.\\scsi5:");
         controller.addDevice(c.driverFirst ? static_cast<ScsiTarget*>(driver) : plain);
         controller.addDevice(c.driverFirst ? static_cast<ScsiTarget*>(plain) : driver);
         controller.removeMatchingGenericDevices();
@@ -317,12 +321,14 @@ TEST_F(DeviceList, PrintShowsEachDeviceWithItsHostAdapterProperties) {
     controller.printDeviceListIntoLog();
     const std::vector<std::string> expected = {
         "SCSI0014D printDeviceListIntoLog() 2",
-        "SCSI0014I Device # 0 [ZEK     ]-[ULT3580-TD8     ]-[K4K1] Type:1 SN: SN-PLAIN, Interface SAS, Driver "
+        "SCSI0014I Device # 0 [ZEK     ]-[ULT3580-TD8     ]-[K4K1] Type:1 SN: SN-PLAIN, Interface "
+        "SAS, Driver "
         "\\\\.\\scsi1: Version WinDefault, 1-0-3-0, rtti 10ScsiTarget",
         "          HBA Vendor.................... [Simulated Adapters]",
         "          HBA Driver Date............... [1-1-2020]",
         "          HBA Firmware.................. [1.0]",
-        "SCSI0014I Device # 1 []-[]-[] Type:255 SN: SN-DRV, Interface , Driver \\\\.\\Tape0 Version , 0-2-4-1, rtti "
+        "SCSI0014I Device # 1 []-[]-[] Type:255 SN: SN-DRV, Interface , Driver \\\\.\\Tape0 "
+        "Version , 0-2-4-1, rtti "
         "13ZEKScsiTarget",
         "",
     };

@@ -25,7 +25,8 @@ TEST(SplitString, PiecesBetweenDelimiters) {
         {"abc", ':', {"abc"}},
         {":", ':', {""}},
     };
-    for (const SplitCase& c : cases) EXPECT_EQ(splitString(c.text, c.delimiter), c.pieces) << '"' << c.text << '"';
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(splitString(c.text, c.delimiter), c.pieces) << '"' << c.text << '"';
 }
 
 struct NumberCase {
@@ -48,7 +49,8 @@ TEST(ParseIntegerValue, ReadsTheLeadingNumber) {
         {"0xFFFFFFFFFFFFFFFFFF", LLONG_MAX},
         {"4294967295", 4294967295LL},
     };
-    for (const NumberCase& c : cases) EXPECT_EQ(parseIntegerValue(c.text), c.value) << '"' << c.text << '"';
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(parseIntegerValue(c.text), c.value) << '"' << c.text << '"';
 }
 
 struct PatternCase {

@@ -9,12 +9,14 @@
 namespace {
 
 class CountingUnit : public sim::SpcUnit {
-public:
+  public:
     void busRescanned() override { ++rescans; }
     int rescans = 0;
 };
 
-int unitsListed(sim::ScsiPort& port) { return port.inquiryDataAnswer()[4]; }
+int unitsListed(sim::ScsiPort& port) {
+    return port.inquiryDataAnswer()[4];
+}
 
 TEST(BusRescan, UnitThatDroppedOffComesBackOnlyAfterARescan) {
     auto& machine = sim::Machine::instance();

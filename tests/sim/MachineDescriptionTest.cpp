@@ -59,7 +59,8 @@ cartridge lib 0x0400 VOL001L9
     EXPECT_EQ(port->adapter().alignmentMask, 3u);
     EXPECT_EQ(port->busCount(), 2);
     EXPECT_EQ(port->hostAdapter().manufacturer, std::optional<std::string>("Other Adapters Inc"));
-    EXPECT_EQ(port->hostAdapter().driverValues.at("DriverVersion").bytes, sim::registryText("1.2.3").bytes);
+    EXPECT_EQ(port->hostAdapter().driverValues.at("DriverVersion").bytes,
+              sim::registryText("1.2.3").bytes);
 
     ASSERT_EQ(port->units().size(), 6u);
     const sim::UnitSlot* claimed = port->find(1, 6, 0);
@@ -76,7 +77,8 @@ cartridge lib 0x0400 VOL001L9
               (std::vector<std::string>{"Tape0", "Changer0", "Tape1", "Tape2", "Tape9", "COM1"}));
     std::vector<std::uint8_t> address(8);
     ASSERT_TRUE(ask("\\\\.\\tape0", win::IOCTL_SCSI_GET_ADDRESS, address));
-    EXPECT_EQ(std::vector<std::uint8_t>(address.begin() + 4, address.end()), (std::vector<std::uint8_t>{4, 1, 6, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(address.begin() + 4, address.end()),
+              (std::vector<std::uint8_t>{4, 1, 6, 0}));
     std::vector<std::uint8_t> version(12);
     EXPECT_FALSE(ask("\\\\.\\Tape0", win::IOCTL_QUERY_DRIVER_VERSION, version));
     EXPECT_TRUE(ask("\\\\.\\Changer0", win::IOCTL_QUERY_DRIVER_VERSION_CHANGER, version));
@@ -108,17 +110,21 @@ TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
         {"port 256\n", 1, "\"256\" is not a number from 0 to 255"},
         {"port 0\nunit 0 0 1 0\n", 2, "unit needs a kind"},
         {"port 0\nunit 0 0 1 0 scanner\n", 2, "unknown unit kind \"scanner\""},
-        {"port 0\nunit 0 0 1 0 lto gen=seven\n", 2, "lto needs gen=<number> and form=full|half|gen"},
+        {"port 0\nunit 0 0 1 0 lto gen=seven\n", 2,
+         "lto needs gen=<number> and form=full|half|gen"},
         {"port 0\nunit 0 0 1 0 lto transport=usb\n", 2, "unknown transport \"usb\""},
-        {"port 0\nunit 0 0 1 0 disk driver=zek\n", 2, "driver=zek needs zek or foreign and a tape drive or changer"},
+        {"port 0\nunit 0 0 1 0 disk driver=zek\n", 2,
+         "driver=zek needs zek or foreign and a tape drive or changer"},
         {"port 0 vendor=\"open\n", 1, "unterminated quote"},
         {"port 0 pages=many\n", 1, "pages needs a number"},
         {"library lib drv\n", 1, "no unit named \"lib\""},
-        {"port 0\nunit 0 0 1 0 lto name=a\nunit 0 0 2 0 lto name=b\nlibrary a b\n", 4, "\"a\" is not a changer"},
+        {"port 0\nunit 0 0 1 0 lto name=a\nunit 0 0 2 0 lto name=b\nlibrary a b\n", 4,
+         "\"a\" is not a changer"},
         {"port 0\nunit 0 0 1 0 changer name=c\nunit 0 0 2 0 lto name=a\nunit 0 0 3 0 lto name=b\n"
          "unit 0 0 4 0 lto name=d\nlibrary c a\nlibrary c b\nlibrary c d\n",
          8, "\"c\" has no free drive element"},
-        {"port 0\nunit 0 0 1 0 changer name=c\ncartridge c 0x9999 T\n", 3, "no element 0x9999 in \"c\""},
+        {"port 0\nunit 0 0 1 0 changer name=c\ncartridge c 0x9999 T\n", 3,
+         "no element 0x9999 in \"c\""},
         {"usbtape Tape1\n", 1, "usbtape needs a DOS name and a kind"},
     };
     for (const Case& c : cases) {
