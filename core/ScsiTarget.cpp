@@ -214,6 +214,9 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     sptd.DataBuffer = cmd.getIoData();
     sptd.SenseInfoOffset = offsetof(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, SenseArea);
     std::memcpy(sptd.Cdb, cmd.getCdb(), cmd.getCdbLength());
+    // Bytes a device does not return read as 0, not as what an earlier run left in the buffer.
+    if (cmd.getDataDirection() == DATA_DIRECTION_IN && cmd.getIoDataLength() != 0)
+        std::memset(cmd.getIoData(), 0, cmd.getIoDataLength());
 
     win::time64 started = win::_time64(nullptr);
     win::DWORD returned = 0;

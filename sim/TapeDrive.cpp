@@ -124,6 +124,41 @@ std::vector<std::uint8_t> densityDescriptor(const Density& density, bool writabl
     return d;
 }
 
+// Mode pages a drive starts with: control, control data protection (no logical block
+// protection), data compression (enabled).
+const std::vector<std::uint8_t> kDefaultModePages[] = {
+    {0x0A, 0x0A, 0x02, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0},
+    {0x4A, 0xF0, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,
+     0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0},
+    {0x0F, 0x0E, 0xC0, 0x80, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0},
+};
+
+constexpr std::uint8_t kDeviceConfigurationPage = 0x10;
+constexpr std::uint8_t kMediumPartitionPage = 0x11;
+constexpr std::uint8_t kAllPages = 0x3F;
+constexpr std::uint8_t kMaximumAdditionalPartitions = 3;
+constexpr std::uint64_t kMegabyte = 1000000;
+
+// Page code, subpage and the whole length of the mode page at `page` (short or long form).
+struct ModePageHead {
+    std::uint8_t code;
+    std::uint8_t subpage;
+    std::size_t length;
+};
+
+std::optional<ModePageHead> modePageHead(const std::uint8_t* page, std::size_t available) {
+    if (available < 2) return std::nullopt;
+    bool subpageFormat = (page[0] & 0x40) != 0;
+    if (!subpageFormat)
+        return ModePageHead{std::uint8_t(page[0] & 0x3F), 0, std::size_t(2) + page[1]};
+    if (available < 4) return std::nullopt;
+    return ModePageHead{std::uint8_t(page[0] & 0x3F), page[1], std::size_t(4) + getBe16(page + 2)};
+}
+
+std::uint16_t modePageKey(std::uint8_t page, std::uint8_t subpage) {
+    return static_cast<std::uint16_t>((page & 0x3F) << 8 | subpage);
+}
+
 // Medium auxiliary memory attributes below this identifier belong to the drive and are read only.
 constexpr std::uint16_t kFirstHostAttribute = 0x0800;
 constexpr std::uint32_t kPersistentReserveParameterLength = 24;
@@ -158,9 +193,11 @@ TapeDrive::TapeDrive(UnitIdentity identity) : SpcUnit(std::move(identity)) {
         {0x10, 6, &TapeDrive::writeFilemarks},
         {0x11, 6, &TapeDrive::space},
         {0x13, 6, &TapeDrive::verify},
+        {0x15, 6, &TapeDrive::modeSelect6},
         {0x16, 6, &TapeDrive::reserve},
         {0x17, 6, &TapeDrive::release},
         {0x19, 6, &TapeDrive::erase},
+        {0x1A, 6, &TapeDrive::modeSense6},
         {0x1B, 6, &TapeDrive::loadUnload},
         {0x1D, 6, &TapeDrive::sendDiagnostic},
         {0x1E, 6, &TapeDrive::preventAllowMediumRemoval},
@@ -184,6 +221,7 @@ TapeDrive::TapeDrive(UnitIdentity identity) : SpcUnit(std::move(identity)) {
             return r.cdb.size() < command.cdbLength ? invalidFieldInCdb()
                                                     : (this->*command.member)(r);
         });
+    for (const auto& page : kDefaultModePages) setModePage(page);
 }
 
 bool TapeDrive::insertCartridge(TapeCartridge cartridge) {
@@ -250,7 +288,8 @@ void TapeDrive::rewindTo(std::uint32_t partition) {
 }
 
 ScsiReply TapeDrive::testUnitReady(const ScsiRequest& request) {
-    if (!notReadySense_.empty()) return SpcUnit::testUnitReady(request);
+    ScsiReply unit = SpcUnit::testUnitReady(request);
+    if (unit.status != kStatusGood) return unit;
     if (auto failure = notReady()) return *failure;
     return good();
 }
@@ -744,6 +783,155 @@ ScsiReply TapeDrive::displayMessage(const ScsiRequest& request) {
 ScsiReply TapeDrive::reportDynamicRuntimeInformation(const ScsiRequest& request) {
     std::vector<std::uint8_t> header(8, 0);  // no runtime attributes to report
     return answer(request, std::move(header), getBe32(&request.cdb[6]));
+}
+
+void TapeDrive::setModePage(std::vector<std::uint8_t> page) {
+    auto head = modePageHead(page.data(), page.size());
+    if (!head) return;
+    modePages_[modePageKey(head->code, head->subpage)] = std::move(page);
+}
+
+const std::vector<std::uint8_t>* TapeDrive::modePage(std::uint8_t page,
+                                                     std::uint8_t subpage) const {
+    auto found = modePages_.find(modePageKey(page, subpage));
+    return found == modePages_.end() ? nullptr : &found->second;
+}
+
+std::vector<std::uint8_t> TapeDrive::deviceConfigurationPage() const {
+    std::vector<std::uint8_t> page(16, 0);
+    page[0] = kDeviceConfigurationPage;
+    page[1] = 0x0E;
+    page[3] = static_cast<std::uint8_t>(partition_);
+    return page;
+}
+
+std::vector<std::uint8_t> TapeDrive::mediumPartitionPage() const {
+    std::size_t count = cartridge_ ? cartridge_->partitions.size() : 1;
+    std::vector<std::uint8_t> page(8 + 2 * count, 0);
+    page[0] = kMediumPartitionPage;
+    page[1] = static_cast<std::uint8_t>(page.size() - 2);
+    page[2] = kMaximumAdditionalPartitions;
+    page[3] = static_cast<std::uint8_t>(count - 1);
+    page[4] = 0x20 | 0x10;  // initiator-defined partitions, sizes in megabytes
+    page[5] = 0x03;         // medium format recognition
+    for (std::size_t i = 0; cartridge_ && i < count; ++i)
+        putBe16(&page[8 + 2 * i], static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                      cartridge_->partitions[i].capacity / kMegabyte, 0xFFFE)));
+    return page;
+}
+
+std::vector<std::vector<std::uint8_t>> TapeDrive::modePagesFor(std::uint8_t page,
+                                                               std::uint8_t subpage) const {
+    std::vector<std::vector<std::uint8_t>> pages;
+    bool all = page == kAllPages;
+    for (const auto& [key, bytes] : modePages_) {
+        bool subpageMatches = subpage == 0xFF || (key & 0xFF) == subpage;
+        if ((all || (key >> 8) == page) && subpageMatches) pages.push_back(bytes);
+    }
+    if ((all || page == kDeviceConfigurationPage) && (subpage == 0 || subpage == 0xFF))
+        pages.push_back(deviceConfigurationPage());
+    if ((all || page == kMediumPartitionPage) && (subpage == 0 || subpage == 0xFF))
+        pages.push_back(mediumPartitionPage());
+    return pages;
+}
+
+ScsiReply TapeDrive::modeSense6(const ScsiRequest& request) {
+    bool disableBlockDescriptors = (request.cdb[1] & 0x08) != 0;
+    std::uint8_t pageControl = request.cdb[2] >> 6;
+    std::uint8_t page = request.cdb[2] & 0x3F;
+    std::uint8_t subpage = request.cdb[3];
+    if (pageControl == 3)
+        return checkCondition(kIllegalRequest, 0x39, 0x00);  // saving not supported
+    auto pages = modePagesFor(page, subpage);
+    if (pages.empty()) return invalidFieldInCdb();
+
+    std::vector<std::uint8_t> data(4, 0);
+    bool writeProtected = cartridge_ && cartridge_->writeProtected;
+    data[2] = static_cast<std::uint8_t>((writeProtected ? 0x80 : 0) | (bufferedMode_ & 0x07) << 4);
+    if (!disableBlockDescriptors) {
+        data[3] = 8;
+        data.resize(12, 0);
+        data[4] = cartridge_ ? cartridge_->densityCode : 0;
+        zek::putBe24(&data[9], blockLength_);
+    }
+    for (auto& bytes : pages) {
+        // Changeable values: every parameter bit may change.
+        std::size_t headLength = (bytes[0] & 0x40) != 0 ? 4 : 2;
+        if (pageControl == 1)
+            std::fill(bytes.begin() + std::ptrdiff_t(headLength), bytes.end(), 0xFF);
+        data.insert(data.end(), bytes.begin(), bytes.end());
+    }
+    if (data.size() > 0x100) data.resize(0x100);
+    data[0] = static_cast<std::uint8_t>(data.size() - 1);
+    return answer(request, std::move(data), request.cdb[4]);
+}
+
+ScsiReply TapeDrive::modeSelect6(const ScsiRequest& request) {
+    std::uint32_t length = request.cdb[4];
+    if (length == 0) return good();
+    if (request.direction != Direction::Out || request.data == nullptr || request.length < length ||
+        length < 4)
+        return parameterListLengthError();
+    const std::uint8_t* data = request.data;
+    std::size_t offset = 4 + std::size_t(data[3]);
+    if (data[3] != 0 && data[3] != 8) return invalidFieldInParameterList();
+    if (offset > length) return parameterListLengthError();
+    // Check every page before any setting changes.
+    for (std::size_t at = offset; at < length;) {
+        auto head = modePageHead(data + at, length - at);
+        if (!head || at + head->length > length) return parameterListLengthError();
+        bool known = modePage(head->code, head->subpage) != nullptr ||
+                     head->code == kDeviceConfigurationPage || head->code == kMediumPartitionPage;
+        if (!known) return invalidFieldInParameterList();
+        at += head->length;
+    }
+    bufferedMode_ = (data[2] >> 4) & 0x07;
+    if (data[3] == 8) blockLength_ = getBe24(data + 9);
+    for (std::size_t at = offset; at < length;) {
+        auto head = modePageHead(data + at, length - at);
+        if (auto failure = selectModePage(data + at, head->length)) return *failure;
+        at += head->length;
+    }
+    return good();
+}
+
+std::optional<ScsiReply> TapeDrive::selectModePage(const std::uint8_t* page, std::size_t length) {
+    auto head = modePageHead(page, length);
+    if (head->code == kMediumPartitionPage) return selectPartitions(page, length);
+    if (head->code == kDeviceConfigurationPage)
+        return std::nullopt;  // active partition follows the position
+    std::vector<std::uint8_t> bytes(page, page + length);
+    bytes[0] &= 0x7F;  // the parameters-saveable bit is the drive's
+    setModePage(std::move(bytes));
+    return std::nullopt;
+}
+
+// The medium partition page: the partitions the next FORMAT MEDIUM creates.
+std::optional<ScsiReply> TapeDrive::selectPartitions(const std::uint8_t* page, std::size_t length) {
+    if (length < 8) return parameterListLengthError();
+    std::size_t count = std::size_t(page[3]) + 1;
+    if (count > kMaximumAdditionalPartitions + 1u || length < 8 + 2 * count)
+        return invalidFieldInParameterList();
+    std::uint8_t sizeUnit = (page[4] >> 3) & 0x03;
+    std::uint64_t unit = 1;
+    if (sizeUnit == 1) unit = 1000;
+    if (sizeUnit == 2) unit = kMegabyte;
+    for (int i = 0; sizeUnit == 3 && i < (page[6] & 0x0F); ++i) unit *= 10;
+    std::uint64_t native =
+        cartridge_ ? cartridge_->nativeCapacity : TapeCartridge::kDefaultCapacity;
+    std::vector<std::uint64_t> capacities;
+    std::uint64_t assigned = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint16_t size = getBe16(page + 8 + 2 * i);
+        capacities.push_back(size == 0xFFFF ? 0 : size * unit);
+        assigned += capacities.back();
+    }
+    if (assigned > native) return invalidFieldInParameterList();
+    // A size of FFFFh takes what the others leave.
+    for (std::size_t i = 0; i < count; ++i)
+        if (getBe16(page + 8 + 2 * i) == 0xFFFF) capacities[i] = native - assigned;
+    partitionLayout_ = std::move(capacities);
+    return std::nullopt;
 }
 
 }  // namespace sim

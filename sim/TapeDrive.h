@@ -77,10 +77,17 @@ class TapeDrive : public SpcUnit {
     // The block length of fixed-block mode; 0 is variable-block mode.
     std::uint32_t blockLength() const { return blockLength_; }
     void setBlockLength(std::uint32_t length) { blockLength_ = length; }
-    // Partition capacities in bytes that FORMAT MEDIUM with a partitioning format type applies.
+    std::uint8_t bufferedMode() const { return bufferedMode_; }
+    // Partition capacities in bytes that FORMAT MEDIUM with a partitioning format type applies;
+    // MODE SELECT of the medium partition page sets them too.
     void setPartitionLayout(std::vector<std::uint64_t> capacities) {
         partitionLayout_ = std::move(capacities);
     }
+    const std::vector<std::uint64_t>& partitionLayout() const { return partitionLayout_; }
+    // A mode page as MODE SENSE returns it, page code and length bytes included (subpage pages
+    // in their long form). Pages 10h and 11h are built from the drive's state.
+    void setModePage(std::vector<std::uint8_t> page);
+    const std::vector<std::uint8_t>* modePage(std::uint8_t page, std::uint8_t subpage = 0) const;
 
     // Another initiator holds a reservation: commands that need access answer RESERVATION CONFLICT.
     void setReservedByOtherInitiator(bool reserved) { reservedByOther_ = reserved; }
@@ -134,6 +141,15 @@ class TapeDrive : public SpcUnit {
     ScsiReply securityProtocolOut(const ScsiRequest& request);
     ScsiReply displayMessage(const ScsiRequest& request);
     ScsiReply reportDynamicRuntimeInformation(const ScsiRequest& request);
+    ScsiReply modeSense6(const ScsiRequest& request);
+    ScsiReply modeSelect6(const ScsiRequest& request);
+
+    std::vector<std::uint8_t> deviceConfigurationPage() const;
+    std::vector<std::uint8_t> mediumPartitionPage() const;
+    std::vector<std::vector<std::uint8_t>> modePagesFor(std::uint8_t page,
+                                                        std::uint8_t subpage) const;
+    std::optional<ScsiReply> selectModePage(const std::uint8_t* page, std::size_t length);
+    std::optional<ScsiReply> selectPartitions(const std::uint8_t* page, std::size_t length);
 
     ScsiReply readObjects(std::uint32_t count, bool fixed, bool sili, std::uint8_t* data,
                           std::uint32_t size);
@@ -151,7 +167,9 @@ class TapeDrive : public SpcUnit {
     std::uint64_t position_ = 0;
     bool removalPrevented_ = false;
     std::uint32_t blockLength_ = 0;
+    std::uint8_t bufferedMode_ = 1;
     std::vector<std::uint64_t> partitionLayout_;
+    std::map<std::uint16_t, std::vector<std::uint8_t>> modePages_;  // keyed by page << 8 | subpage
     std::optional<std::vector<std::uint8_t>> unitAttention_;
     bool reservedByOther_ = false;
     bool reserved_ = false;
