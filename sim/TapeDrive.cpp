@@ -124,40 +124,25 @@ std::vector<std::uint8_t> densityDescriptor(const Density& density, bool writabl
     return d;
 }
 
-// Mode pages a drive starts with: control, control data protection (no logical block
-// protection), data compression (enabled).
-const std::vector<std::uint8_t> kDefaultModePages[] = {
-    {0x0A, 0x0A, 0x02, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0},
-    {0x4A, 0xF0, 0x00, 0x1C, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,
-     0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0},
-    {0x0F, 0x0E, 0xC0, 0x80, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0},
-};
-
+// Mode pages a drive starts with: control, data compression (enabled), device configuration
+// and medium partition (both kept up to date with the cartridge).
 constexpr std::uint8_t kDeviceConfigurationPage = 0x10;
 constexpr std::uint8_t kMediumPartitionPage = 0x11;
-constexpr std::uint8_t kAllPages = 0x3F;
-constexpr std::uint8_t kMaximumAdditionalPartitions = 3;
+constexpr std::size_t kMaximumPartitions = 4;
+constexpr std::size_t kPartitionSizes = 8;  // offset of the sizes in the partition page
 constexpr std::uint64_t kMegabyte = 1000000;
 
-// Page code, subpage and the whole length of the mode page at `page` (short or long form).
-struct ModePageHead {
-    std::uint8_t code;
-    std::uint8_t subpage;
-    std::size_t length;
+const std::vector<std::uint8_t> kDefaultModePages[] = {
+    {0x0A, 0x0A, 0x02, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0},
+    {0x0F, 0x0E, 0xC0, 0x80, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0},
+    {kDeviceConfigurationPage, 0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {kMediumPartitionPage, 0x0E, kMaximumPartitions - 1, 0, 0x30, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
-std::optional<ModePageHead> modePageHead(const std::uint8_t* page, std::size_t available) {
-    if (available < 2) return std::nullopt;
-    bool subpageFormat = (page[0] & 0x40) != 0;
-    if (!subpageFormat)
-        return ModePageHead{std::uint8_t(page[0] & 0x3F), 0, std::size_t(2) + page[1]};
-    if (available < 4) return std::nullopt;
-    return ModePageHead{std::uint8_t(page[0] & 0x3F), page[1], std::size_t(4) + getBe16(page + 2)};
-}
-
-std::uint16_t modePageKey(std::uint8_t page, std::uint8_t subpage) {
-    return static_cast<std::uint16_t>((page & 0x3F) << 8 | subpage);
-}
+// Control data protection (0Ah, subpage F0h): no logical block protection.
+const std::vector<std::uint8_t> kDefaultDataProtectionPage = {0x4A, 0xF0, 0x00, 0x1C, 0, 0, 0, 0, 0, 0, 0,
+                                                              0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0,
+                                                              0,    0,    0,    0,    0, 0, 0, 0, 0, 0};
 
 // Medium auxiliary memory attributes below this identifier belong to the drive and are read only.
 constexpr std::uint16_t kFirstHostAttribute = 0x0800;
@@ -199,7 +184,6 @@ TapeDrive::TapeDrive(UnitIdentity identity) : SpcUnit(std::move(identity)) {
         {0x19, 6, &TapeDrive::erase},
         {0x1A, 6, &TapeDrive::modeSense6},
         {0x1B, 6, &TapeDrive::loadUnload},
-        {0x1D, 6, &TapeDrive::sendDiagnostic},
         {0x1E, 6, &TapeDrive::preventAllowMediumRemoval},
         {0x2B, 10, &TapeDrive::locate10},
         {0x34, 10, &TapeDrive::readPosition},
@@ -222,6 +206,8 @@ TapeDrive::TapeDrive(UnitIdentity identity) : SpcUnit(std::move(identity)) {
                                                     : (this->*command.member)(r);
         });
     for (const auto& page : kDefaultModePages) setModePage(page);
+    dataProtectionPage_ = kDefaultDataProtectionPage;
+    refreshModeData();
 }
 
 bool TapeDrive::insertCartridge(TapeCartridge cartridge) {
@@ -332,7 +318,7 @@ ScsiReply TapeDrive::read(const ScsiRequest& request) {
     if (auto failure = notReady()) return *failure;
     bool fixed = (request.cdb[1] & 0x01) != 0;
     bool sili = (request.cdb[1] & 0x02) != 0;
-    if (fixed && (sili || blockLength_ == 0)) return invalidFieldInCdb();
+    if (fixed && (sili || descriptorBlockLength_ == 0)) return invalidFieldInCdb();
     std::uint8_t* data = request.direction == Direction::In ? request.data : nullptr;
     return readObjects(getBe24(&request.cdb[2]), fixed, sili, data,
                        data == nullptr ? 0 : request.length);
@@ -349,7 +335,7 @@ ScsiReply TapeDrive::verify(const ScsiRequest& request) {
         return good();
     }
     if (byFilemarks) return spaceFilemarks(static_cast<std::int32_t>(length));
-    if (fixed && blockLength_ == 0) return invalidFieldInCdb();
+    if (fixed && descriptorBlockLength_ == 0) return invalidFieldInCdb();
     return readObjects(length, fixed, false, nullptr, 0);
 }
 
@@ -359,7 +345,7 @@ ScsiReply TapeDrive::readObjects(std::uint32_t count, bool fixed, bool sili, std
                                  std::uint32_t size) {
     const std::vector<TapeObject>& objects = current().objects;
     std::uint32_t blocks = fixed ? count : (count == 0 ? 0 : 1);
-    std::uint32_t blockSize = fixed ? blockLength_ : count;
+    std::uint32_t blockSize = fixed ? descriptorBlockLength_ : count;
     std::uint32_t transferred = 0;
     for (std::uint32_t i = 0; i < blocks; ++i) {
         std::int64_t residue = fixed ? std::int64_t(count - i) : std::int64_t(count);
@@ -384,8 +370,8 @@ ScsiReply TapeDrive::write(const ScsiRequest& request) {
     if (auto failure = notWritable()) return *failure;
     bool fixed = (request.cdb[1] & 0x01) != 0;
     std::uint32_t count = getBe24(&request.cdb[2]);
-    if (fixed && blockLength_ == 0) return invalidFieldInCdb();
-    std::uint32_t blockSize = fixed ? blockLength_ : count;
+    if (fixed && descriptorBlockLength_ == 0) return invalidFieldInCdb();
+    std::uint32_t blockSize = fixed ? descriptorBlockLength_ : count;
     std::uint32_t blocks = fixed ? count : (count == 0 ? 0 : 1);
     if (blockSize > kMaxBlockLength) return invalidFieldInCdb();
     std::uint64_t needed = std::uint64_t(blockSize) * blocks;
@@ -754,18 +740,6 @@ ScsiReply TapeDrive::maintenanceIn(const ScsiRequest& request) {
     return answer(request, std::move(data), getBe32(&request.cdb[6]));
 }
 
-ScsiReply TapeDrive::sendDiagnostic(const ScsiRequest& request) {
-    constexpr std::uint8_t kSelfTest = 0x04;
-    constexpr std::uint8_t kVendorPage = 0x80;
-    if ((request.cdb[1] & kSelfTest) != 0) return good();
-    std::uint32_t parameterLength = getBe16(&request.cdb[3]);
-    if (parameterLength == 0) return good();
-    if (request.direction != Direction::Out || request.data == nullptr ||
-        request.length < parameterLength || parameterLength < 4)
-        return parameterListLengthError();
-    return request.data[0] == kVendorPage ? good() : invalidFieldInParameterList();
-}
-
 ScsiReply TapeDrive::logSelect(const ScsiRequest&) {
     return good();
 }
@@ -785,153 +759,95 @@ ScsiReply TapeDrive::reportDynamicRuntimeInformation(const ScsiRequest& request)
     return answer(request, std::move(header), getBe32(&request.cdb[6]));
 }
 
-void TapeDrive::setModePage(std::vector<std::uint8_t> page) {
-    auto head = modePageHead(page.data(), page.size());
-    if (!head) return;
-    modePages_[modePageKey(head->code, head->subpage)] = std::move(page);
-}
-
-const std::vector<std::uint8_t>* TapeDrive::modePage(std::uint8_t page,
-                                                     std::uint8_t subpage) const {
-    auto found = modePages_.find(modePageKey(page, subpage));
-    return found == modePages_.end() ? nullptr : &found->second;
-}
-
-std::vector<std::uint8_t> TapeDrive::deviceConfigurationPage() const {
-    std::vector<std::uint8_t> page(16, 0);
-    page[0] = kDeviceConfigurationPage;
-    page[1] = 0x0E;
-    page[3] = static_cast<std::uint8_t>(partition_);
-    return page;
-}
-
-std::vector<std::uint8_t> TapeDrive::mediumPartitionPage() const {
+void TapeDrive::refreshModeData() {
+    bool writeProtected = cartridge_ && cartridge_->writeProtected;
+    deviceSpecificParameter_ = static_cast<std::uint8_t>((writeProtected ? 0x80 : 0) | (bufferedMode_ & 0x07) << 4);
+    densityCode_ = cartridge_ ? cartridge_->densityCode : 0;
+    modePages_[kDeviceConfigurationPage].current[3] = static_cast<std::uint8_t>(partition_);
+    std::vector<std::uint8_t>& partitionPage = modePages_[kMediumPartitionPage].current;
     std::size_t count = cartridge_ ? cartridge_->partitions.size() : 1;
-    std::vector<std::uint8_t> page(8 + 2 * count, 0);
-    page[0] = kMediumPartitionPage;
-    page[1] = static_cast<std::uint8_t>(page.size() - 2);
-    page[2] = kMaximumAdditionalPartitions;
-    page[3] = static_cast<std::uint8_t>(count - 1);
-    page[4] = 0x20 | 0x10;  // initiator-defined partitions, sizes in megabytes
-    page[5] = 0x03;         // medium format recognition
-    for (std::size_t i = 0; cartridge_ && i < count; ++i)
-        putBe16(&page[8 + 2 * i], static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                      cartridge_->partitions[i].capacity / kMegabyte, 0xFFFE)));
-    return page;
+    partitionPage[3] = static_cast<std::uint8_t>(count - 1);
+    std::fill(partitionPage.begin() + kPartitionSizes, partitionPage.end(), 0);
+    for (std::size_t i = 0; cartridge_ && i < count && i < kMaximumPartitions; ++i) {
+        std::uint64_t megabytes = std::min<std::uint64_t>(cartridge_->partitions[i].capacity / kMegabyte, 0xFFFE);
+        putBe16(&partitionPage[kPartitionSizes + 2 * i], static_cast<std::uint32_t>(megabytes));
+    }
 }
 
-std::vector<std::vector<std::uint8_t>> TapeDrive::modePagesFor(std::uint8_t page,
-                                                               std::uint8_t subpage) const {
-    std::vector<std::vector<std::uint8_t>> pages;
-    bool all = page == kAllPages;
-    for (const auto& [key, bytes] : modePages_) {
-        bool subpageMatches = subpage == 0xFF || (key & 0xFF) == subpage;
-        if ((all || (key >> 8) == page) && subpageMatches) pages.push_back(bytes);
-    }
-    if ((all || page == kDeviceConfigurationPage) && (subpage == 0 || subpage == 0xFF))
-        pages.push_back(deviceConfigurationPage());
-    if ((all || page == kMediumPartitionPage) && (subpage == 0 || subpage == 0xFF))
-        pages.push_back(mediumPartitionPage());
-    return pages;
+bool TapeDrive::selectBlockDescriptor(const std::uint8_t* descriptor) {
+    // The density is the cartridge's; only the block length is the host's to choose.
+    descriptorBlockLength_ = getBe24(descriptor + 5);
+    return true;
 }
 
 ScsiReply TapeDrive::modeSense6(const ScsiRequest& request) {
-    bool disableBlockDescriptors = (request.cdb[1] & 0x08) != 0;
-    std::uint8_t pageControl = request.cdb[2] >> 6;
-    std::uint8_t page = request.cdb[2] & 0x3F;
-    std::uint8_t subpage = request.cdb[3];
-    if (pageControl == 3)
-        return checkCondition(kIllegalRequest, 0x39, 0x00);  // saving not supported
-    auto pages = modePagesFor(page, subpage);
-    if (pages.empty()) return invalidFieldInCdb();
+    refreshModeData();
+    bool dataProtection = (request.cdb[2] & 0x3F) == 0x0A && request.cdb[3] == 0xF0;
+    return dataProtection ? dataProtectionSense(request) : modeSense(request);
+}
 
-    std::vector<std::uint8_t> data(4, 0);
-    bool writeProtected = cartridge_ && cartridge_->writeProtected;
-    data[2] = static_cast<std::uint8_t>((writeProtected ? 0x80 : 0) | (bufferedMode_ & 0x07) << 4);
-    if (!disableBlockDescriptors) {
-        data[3] = 8;
+ScsiReply TapeDrive::dataProtectionSense(const ScsiRequest& request) {
+    bool withDescriptor = (request.cdb[1] & 0x08) == 0;
+    std::vector<std::uint8_t> data = {0, 0, deviceSpecificParameter_, std::uint8_t(withDescriptor ? 8 : 0)};
+    if (withDescriptor) {
         data.resize(12, 0);
-        data[4] = cartridge_ ? cartridge_->densityCode : 0;
-        zek::putBe24(&data[9], blockLength_);
+        data[4] = densityCode_;
+        zek::putBe24(&data[9], descriptorBlockLength_);
     }
-    for (auto& bytes : pages) {
-        // Changeable values: every parameter bit may change.
-        std::size_t headLength = (bytes[0] & 0x40) != 0 ? 4 : 2;
-        if (pageControl == 1)
-            std::fill(bytes.begin() + std::ptrdiff_t(headLength), bytes.end(), 0xFF);
-        data.insert(data.end(), bytes.begin(), bytes.end());
-    }
-    if (data.size() > 0x100) data.resize(0x100);
+    data.insert(data.end(), dataProtectionPage_.begin(), dataProtectionPage_.end());
     data[0] = static_cast<std::uint8_t>(data.size() - 1);
     return answer(request, std::move(data), request.cdb[4]);
 }
 
+// MODE SELECT as the unit does it, plus what only a tape drive takes from it: the buffered
+// mode of the header and the partitions of page 11h, which the next FORMAT MEDIUM applies.
 ScsiReply TapeDrive::modeSelect6(const ScsiRequest& request) {
-    std::uint32_t length = request.cdb[4];
-    if (length == 0) return good();
-    if (request.direction != Direction::Out || request.data == nullptr || request.length < length ||
-        length < 4)
-        return parameterListLengthError();
-    const std::uint8_t* data = request.data;
-    std::size_t offset = 4 + std::size_t(data[3]);
-    if (data[3] != 0 && data[3] != 8) return invalidFieldInParameterList();
-    if (offset > length) return parameterListLengthError();
-    // Check every page before any setting changes.
-    for (std::size_t at = offset; at < length;) {
-        auto head = modePageHead(data + at, length - at);
-        if (!head || at + head->length > length) return parameterListLengthError();
-        bool known = modePage(head->code, head->subpage) != nullptr ||
-                     head->code == kDeviceConfigurationPage || head->code == kMediumPartitionPage;
-        if (!known) return invalidFieldInParameterList();
-        at += head->length;
+    refreshModeData();
+    std::uint32_t length = request.direction == Direction::Out && request.data != nullptr
+                               ? std::min<std::uint32_t>(request.cdb[4], request.length)
+                               : 0;
+    const std::uint8_t* list = request.data;
+    std::optional<std::vector<std::uint64_t>> layout;
+    for (std::size_t at = length >= 4 ? 4 + std::size_t(list[3]) : length; at + 2 <= length;) {
+        std::size_t size = 2 + std::size_t(list[at + 1]);
+        if (at + size > length) break;  // the unit refuses the list
+        if ((list[at] & 0x3F) == kMediumPartitionPage) {
+            layout = partitionsOf(list + at, size);
+            if (!layout) return invalidFieldInParameterList();
+        }
+        at += size;
     }
-    bufferedMode_ = (data[2] >> 4) & 0x07;
-    if (data[3] == 8) blockLength_ = getBe24(data + 9);
-    for (std::size_t at = offset; at < length;) {
-        auto head = modePageHead(data + at, length - at);
-        if (auto failure = selectModePage(data + at, head->length)) return *failure;
-        at += head->length;
-    }
-    return good();
+    ScsiReply reply = modeSelect(request);
+    if (reply.status != kStatusGood || length < 4) return reply;
+    bufferedMode_ = (list[2] >> 4) & 0x07;
+    if (layout) partitionLayout_ = std::move(*layout);
+    return reply;
 }
 
-std::optional<ScsiReply> TapeDrive::selectModePage(const std::uint8_t* page, std::size_t length) {
-    auto head = modePageHead(page, length);
-    if (head->code == kMediumPartitionPage) return selectPartitions(page, length);
-    if (head->code == kDeviceConfigurationPage)
-        return std::nullopt;  // active partition follows the position
-    std::vector<std::uint8_t> bytes(page, page + length);
-    bytes[0] &= 0x7F;  // the parameters-saveable bit is the drive's
-    setModePage(std::move(bytes));
-    return std::nullopt;
-}
-
-// The medium partition page: the partitions the next FORMAT MEDIUM creates.
-std::optional<ScsiReply> TapeDrive::selectPartitions(const std::uint8_t* page, std::size_t length) {
-    if (length < 8) return parameterListLengthError();
+// The partition capacities a medium partition page asks for; none when they do not fit.
+std::optional<std::vector<std::uint64_t>> TapeDrive::partitionsOf(const std::uint8_t* page, std::size_t length) const {
     std::size_t count = std::size_t(page[3]) + 1;
-    if (count > kMaximumAdditionalPartitions + 1u || length < 8 + 2 * count)
-        return invalidFieldInParameterList();
+    if (length < kPartitionSizes || count > kMaximumPartitions || length < kPartitionSizes + 2 * count)
+        return std::nullopt;
     std::uint8_t sizeUnit = (page[4] >> 3) & 0x03;
     std::uint64_t unit = 1;
     if (sizeUnit == 1) unit = 1000;
     if (sizeUnit == 2) unit = kMegabyte;
     for (int i = 0; sizeUnit == 3 && i < (page[6] & 0x0F); ++i) unit *= 10;
-    std::uint64_t native =
-        cartridge_ ? cartridge_->nativeCapacity : TapeCartridge::kDefaultCapacity;
+    std::uint64_t native = cartridge_ ? cartridge_->nativeCapacity : TapeCartridge::kDefaultCapacity;
     std::vector<std::uint64_t> capacities;
     std::uint64_t assigned = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint16_t size = getBe16(page + 8 + 2 * i);
+        std::uint16_t size = getBe16(page + kPartitionSizes + 2 * i);
+        if (size != 0xFFFF && size > native / unit) return std::nullopt;
         capacities.push_back(size == 0xFFFF ? 0 : size * unit);
         assigned += capacities.back();
     }
-    if (assigned > native) return invalidFieldInParameterList();
+    if (assigned > native) return std::nullopt;
     // A size of FFFFh takes what the others leave.
     for (std::size_t i = 0; i < count; ++i)
-        if (getBe16(page + 8 + 2 * i) == 0xFFFF) capacities[i] = native - assigned;
-    partitionLayout_ = std::move(capacities);
-    return std::nullopt;
+        if (getBe16(page + kPartitionSizes + 2 * i) == 0xFFFF) capacities[i] = native - assigned;
+    return capacities;
 }
 
 }  // namespace sim

@@ -52,7 +52,7 @@ struct TapeCartridge {
 };
 
 class TapeDrive : public SpcUnit {
-  public:
+public:
     static constexpr std::uint32_t kMaxBlockLength = 0x800000;
     static constexpr std::uint32_t kMinBlockLength = 1;
 
@@ -75,19 +75,17 @@ class TapeDrive : public SpcUnit {
     bool isMediumRemovalPrevented() const { return removalPrevented_; }
 
     // The block length of fixed-block mode; 0 is variable-block mode.
-    std::uint32_t blockLength() const { return blockLength_; }
-    void setBlockLength(std::uint32_t length) { blockLength_ = length; }
+    std::uint32_t blockLength() const { return descriptorBlockLength_; }
+    void setBlockLength(std::uint32_t length) { descriptorBlockLength_ = length; }
     std::uint8_t bufferedMode() const { return bufferedMode_; }
     // Partition capacities in bytes that FORMAT MEDIUM with a partitioning format type applies;
     // MODE SELECT of the medium partition page sets them too.
-    void setPartitionLayout(std::vector<std::uint64_t> capacities) {
-        partitionLayout_ = std::move(capacities);
-    }
+    void setPartitionLayout(std::vector<std::uint64_t> capacities) { partitionLayout_ = std::move(capacities); }
     const std::vector<std::uint64_t>& partitionLayout() const { return partitionLayout_; }
-    // A mode page as MODE SENSE returns it, page code and length bytes included (subpage pages
-    // in their long form). Pages 10h and 11h are built from the drive's state.
-    void setModePage(std::vector<std::uint8_t> page);
-    const std::vector<std::uint8_t>* modePage(std::uint8_t page, std::uint8_t subpage = 0) const;
+    // The control data protection page (0Ah, subpage F0h) as MODE SENSE returns it. The other
+    // mode pages are the unit's; the header, the block descriptor and pages 10h and 11h follow
+    // the drive's state.
+    void setDataProtectionPage(std::vector<std::uint8_t> page) { dataProtectionPage_ = std::move(page); }
 
     // Another initiator holds a reservation: commands that need access answer RESERVATION CONFLICT.
     void setReservedByOtherInitiator(bool reserved) { reservedByOther_ = reserved; }
@@ -99,11 +97,12 @@ class TapeDrive : public SpcUnit {
     const std::string& displayedMessage1() const { return message1_; }
     const std::string& displayedMessage2() const { return message2_; }
 
-  protected:
+protected:
     ScsiReply handle(const ScsiRequest& request) override;
     ScsiReply testUnitReady(const ScsiRequest& request) override;
+    bool selectBlockDescriptor(const std::uint8_t* descriptor) override;
 
-  private:
+private:
     using Member = ScsiReply (TapeDrive::*)(const ScsiRequest&);
 
     std::optional<ScsiReply> notReady() const;
@@ -125,7 +124,6 @@ class TapeDrive : public SpcUnit {
     ScsiReply release(const ScsiRequest& request);
     ScsiReply erase(const ScsiRequest& request);
     ScsiReply loadUnload(const ScsiRequest& request);
-    ScsiReply sendDiagnostic(const ScsiRequest& request);
     ScsiReply preventAllowMediumRemoval(const ScsiRequest& request);
     ScsiReply locate10(const ScsiRequest& request);
     ScsiReply readPosition(const ScsiRequest& request);
@@ -144,17 +142,13 @@ class TapeDrive : public SpcUnit {
     ScsiReply modeSense6(const ScsiRequest& request);
     ScsiReply modeSelect6(const ScsiRequest& request);
 
-    std::vector<std::uint8_t> deviceConfigurationPage() const;
-    std::vector<std::uint8_t> mediumPartitionPage() const;
-    std::vector<std::vector<std::uint8_t>> modePagesFor(std::uint8_t page,
-                                                        std::uint8_t subpage) const;
-    std::optional<ScsiReply> selectModePage(const std::uint8_t* page, std::size_t length);
-    std::optional<ScsiReply> selectPartitions(const std::uint8_t* page, std::size_t length);
+    // Brings the mode data the unit answers up to the drive's state.
+    void refreshModeData();
+    ScsiReply dataProtectionSense(const ScsiRequest& request);
+    std::optional<std::vector<std::uint64_t>> partitionsOf(const std::uint8_t* page, std::size_t length) const;
 
-    ScsiReply readObjects(std::uint32_t count, bool fixed, bool sili, std::uint8_t* data,
-                          std::uint32_t size);
-    ScsiReply appendObjects(std::vector<TapeObject> objects, bool countsObjects,
-                            std::uint32_t requested);
+    ScsiReply readObjects(std::uint32_t count, bool fixed, bool sili, std::uint8_t* data, std::uint32_t size);
+    ScsiReply appendObjects(std::vector<TapeObject> objects, bool countsObjects, std::uint32_t requested);
     ScsiReply spaceBlocks(std::int32_t count);
     ScsiReply spaceFilemarks(std::int32_t count);
     ScsiReply locate(std::uint32_t partition, std::uint64_t objectId);
@@ -166,10 +160,9 @@ class TapeDrive : public SpcUnit {
     std::uint32_t partition_ = 0;
     std::uint64_t position_ = 0;
     bool removalPrevented_ = false;
-    std::uint32_t blockLength_ = 0;
     std::uint8_t bufferedMode_ = 1;
     std::vector<std::uint64_t> partitionLayout_;
-    std::map<std::uint16_t, std::vector<std::uint8_t>> modePages_;  // keyed by page << 8 | subpage
+    std::vector<std::uint8_t> dataProtectionPage_;
     std::optional<std::vector<std::uint8_t>> unitAttention_;
     bool reservedByOther_ = false;
     bool reserved_ = false;

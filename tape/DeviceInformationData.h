@@ -6,7 +6,7 @@
 #include <string>
 
 class DeviceInformationData {
-  public:
+public:
     DeviceInformationData();
 
     // Every field back to its "unknown" value.

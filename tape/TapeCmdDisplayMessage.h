@@ -9,7 +9,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdDisplayMessage : public GenericScsiCommand {
-  public:
+public:
     static constexpr std::uint32_t kMessageBlockLength = 24;
     static constexpr std::uint32_t kMessageLength = 8;
 
@@ -33,7 +33,7 @@ class TapeCmdDisplayMessage : public GenericScsiCommand {
 
     const unsigned char* getMessageBlock() const { return messageBlock; }
 
-  private:
+private:
     void logMessageProcessing() const;
 
     unsigned char messageBlock[kMessageBlockLength] = {};

@@ -4,7 +4,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdErase : public GenericScsiCommand {
-  public:
+public:
     TapeCmdErase(bool longErase, bool immed);
 
     void setLongFlag(bool longErase);

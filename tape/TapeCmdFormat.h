@@ -4,7 +4,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdFormat : public GenericScsiCommand {
-  public:
+public:
     TapeCmdFormat(unsigned char formatType, bool immed);
 
     // The low four bits of CDB byte 2; its high four bits keep their values.

@@ -5,7 +5,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdLoad : public GenericScsiCommand {
-  public:
+public:
     explicit TapeCmdLoad(bool immed);
 
     void setImmedFlag(bool immed);

@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdLocate : public GenericScsiCommand {
-  public:
+public:
     TapeCmdLocate(bool immed, std::uint32_t blockAddr);
 
     void setImmedFlag(bool immed);

@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdLocate16 : public GenericScsiCommand {
-  public:
+public:
     TapeCmdLocate16(bool immed, unsigned long long blockId, std::uint32_t partition);
 
     void setImmedFlag(bool immed);
@@ -18,7 +18,7 @@ class TapeCmdLocate16 : public GenericScsiCommand {
     std::uint32_t getPartitionNumber() const { return partitionNumber; }
     unsigned long long getBlockId() const { return blockId; }
 
-  private:
+private:
     std::uint32_t partitionNumber = 0;
     unsigned long long blockId = 0;
 };

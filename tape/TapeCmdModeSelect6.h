@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdModeSelect6 : public GenericScsiCommand {
-  public:
+public:
     TapeCmdModeSelect6(unsigned char bufferedMode, std::uint32_t blockLength);
 
     // Data byte 2: bit 0 of the value goes into the buffered mode field.

@@ -4,7 +4,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdPreventAllowMediumRemoval : public GenericScsiCommand {
-  public:
+public:
     explicit TapeCmdPreventAllowMediumRemoval(bool prevent);
 
     void setPreventFlag(bool prevent);

@@ -5,7 +5,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdQueryLogicalBlockProtection : public GenericScsiCommand {
-  public:
+public:
     TapeCmdQueryLogicalBlockProtection();
 
     // Each reads 0 (false) when the data buffer does not hold its byte.

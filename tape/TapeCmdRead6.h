@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdRead6 : public GenericScsiCommand {
-  public:
+public:
     TapeCmdRead6(std::uint32_t transferLength, std::uint32_t bufferLength, bool sili, bool fixed);
 
     // Writes the CDB field only; the data buffer keeps its length.

@@ -8,7 +8,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReadAttribute : public GenericScsiCommand {
-  public:
+public:
     TapeCmdReadAttribute(unsigned char action, unsigned char volume, unsigned char partition,
                          unsigned short firstAttributeId, std::uint32_t length);
 

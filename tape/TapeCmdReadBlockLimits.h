@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReadBlockLimits : public GenericScsiCommand {
-  public:
+public:
     TapeCmdReadBlockLimits();
 
     // Both 0 when the data buffer is shorter than the 6-byte answer.

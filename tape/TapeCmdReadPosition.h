@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReadPosition : public GenericScsiCommand {
-  public:
+public:
     TapeCmdReadPosition();
 
     // Each field reads 0 (false) when the data buffer does not hold it.
@@ -23,6 +23,6 @@ class TapeCmdReadPosition : public GenericScsiCommand {
     void setBlockFormatPhysical(bool physical) { blockFormatPhysical = physical; }
     bool isBlockFormatPhysical() const { return blockFormatPhysical; }
 
-  private:
+private:
     bool blockFormatPhysical = false;
 };

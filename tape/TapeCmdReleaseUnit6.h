@@ -4,6 +4,6 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReleaseUnit6 : public GenericScsiCommand {
-  public:
+public:
     TapeCmdReleaseUnit6();
 };

@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReportDensitySupport : public GenericScsiCommand {
-  public:
+public:
     TapeCmdReportDensitySupport(bool media, unsigned short length);
 
     void setMediaFlag(bool media);

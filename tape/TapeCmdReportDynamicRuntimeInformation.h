@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReportDynamicRuntimeInformation : public GenericScsiCommand {
-  public:
+public:
     TapeCmdReportDynamicRuntimeInformation(unsigned char serviceAction,
                                            unsigned short firstAttribute,
                                            unsigned short lastAttribute, std::uint32_t length);

@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReportTimeStamp : public GenericScsiCommand {
-  public:
+public:
     explicit TapeCmdReportTimeStamp(std::uint32_t length);
 
     // Data bytes 4-9; 0 when the data buffer does not hold them.

@@ -4,6 +4,6 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReserveUnit6 : public GenericScsiCommand {
-  public:
+public:
     TapeCmdReserveUnit6();
 };

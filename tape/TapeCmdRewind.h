@@ -4,7 +4,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdRewind : public GenericScsiCommand {
-  public:
+public:
     explicit TapeCmdRewind(bool immed);
 
     void setImmedFlag(bool immed);

@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdSecurityProtocolIn : public GenericScsiCommand {
-  public:
+public:
     TapeCmdSecurityProtocolIn(unsigned char protocol, unsigned short protocolSpecific,
                               std::uint32_t length);
 

@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdSecurityProtocolOut : public GenericScsiCommand {
-  public:
+public:
     TapeCmdSecurityProtocolOut(unsigned char protocol, unsigned short protocolSpecific,
                                std::uint32_t length);
 

@@ -4,7 +4,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdSetCapacity : public GenericScsiCommand {
-  public:
+public:
     TapeCmdSetCapacity(unsigned short proportion, bool immed);
 
     void setImmedFlag(bool immed);

@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdSpace : public GenericScsiCommand {
-  public:
+public:
     // Code 0 blocks, 1 filemarks, 3 end of data; a negative count moves towards the beginning.
     TapeCmdSpace(unsigned char code, std::int32_t count);
 

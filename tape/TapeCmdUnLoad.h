@@ -4,7 +4,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdUnLoad : public GenericScsiCommand {
-  public:
+public:
     TapeCmdUnLoad(bool retention, bool immed);
 
     void setImmedFlag(bool immed);

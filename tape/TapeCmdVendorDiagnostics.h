@@ -6,44 +6,44 @@
 
 // Resets the drive.
 class TapeCmdResetDevice : public GenericScsiCommand {
-  public:
+public:
     TapeCmdResetDevice();
 };
 
 // Power-on self test A; by default it runs without a cartridge.
 class TapeCmdPostA : public GenericScsiCommand {
-  public:
+public:
     TapeCmdPostA();
     void setCartridgeRequiredFlag(bool required);
 };
 
 // Power-on self test B, with the drive and unit off-line.
 class TapeCmdPostB : public GenericScsiCommand {
-  public:
+public:
     TapeCmdPostB();
 };
 
 // Self test C with a diagnostic code, with the drive and unit off-line.
 class TapeCmdPostC : public GenericScsiCommand {
-  public:
+public:
     explicit TapeCmdPostC(unsigned short code);
 };
 
 // Self test D with a diagnostic code, with the drive and unit off-line.
 class TapeCmdPostD : public GenericScsiCommand {
-  public:
+public:
     explicit TapeCmdPostD(unsigned short code);
 };
 
 // Makes the drive save a dump of its state.
 class TapeCmdForceDump : public GenericScsiCommand {
-  public:
+public:
     TapeCmdForceDump();
 };
 
 // Calibrates the drive's channel.
 class TapeCmdChannelCalibration : public GenericScsiCommand {
-  public:
+public:
     TapeCmdChannelCalibration();
     // The tenth parameter byte (data byte 9).
     void setDiagParamByte10(unsigned char value);
@@ -51,13 +51,13 @@ class TapeCmdChannelCalibration : public GenericScsiCommand {
 
 // Reads the drive's thermal sensor.
 class TapeCmdReadThermalSensor : public GenericScsiCommand {
-  public:
+public:
     TapeCmdReadThermalSensor();
 };
 
 // Tests the encryption hardware; data byte 9 selects the test (full diagnostic by default).
 class TapeCmdTestEncryption : public GenericScsiCommand {
-  public:
+public:
     TapeCmdTestEncryption();
     void prepareVLXSetUp();
     void prepareVLXPath();

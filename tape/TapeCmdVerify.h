@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdVerify : public GenericScsiCommand {
-  public:
+public:
     TapeCmdVerify(bool fixed, bool bytcmp, bool immed, bool vbf, bool vlbpm, bool vte,
                   std::uint32_t length);
 

@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdWrite6 : public GenericScsiCommand {
-  public:
+public:
     TapeCmdWrite6(std::uint32_t transferLength, std::uint32_t bufferLength, bool fixed);
 
     // Writes the CDB field only; the data buffer keeps its length.

@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdWriteAttribute : public GenericScsiCommand {
-  public:
+public:
     TapeCmdWriteAttribute(unsigned char volume, unsigned char partition, std::uint32_t length);
 
     void setVolumeNumber(unsigned char volume);

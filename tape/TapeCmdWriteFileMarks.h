@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdWriteFileMarks : public GenericScsiCommand {
-  public:
+public:
     TapeCmdWriteFileMarks(bool immed, std::uint32_t count);
 
     void setImmedFlag(bool immed);

@@ -24,7 +24,7 @@ inline std::uint32_t fitLength16(std::uint32_t length) {
 
 // Read-only view of a command's data buffer: fields that do not lie wholly inside it read as 0.
 class DataView {
-  public:
+public:
     explicit DataView(const ScsiCommand& cmd)
         : data_(cmd.getIoData()), size_(cmd.getIoDataLength()) {}
     DataView(const std::uint8_t* data, std::uint32_t size) : data_(data), size_(size) {}
@@ -53,7 +53,7 @@ class DataView {
     }
     bool bit(std::uint32_t offset, unsigned char mask) const { return (u8(offset) & mask) != 0; }
 
-  private:
+private:
     const std::uint8_t* data_;
     std::uint32_t size_;
 };

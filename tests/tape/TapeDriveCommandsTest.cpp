@@ -112,7 +112,7 @@ TEST_F(TapeDriveCommands, LogicalBlockProtectionQueryReadsTheDrivesPage) {
     page[4] = 0x01;
     page[5] = 0x04;
     page[6] = 0xE0;
-    drive->setModePage(page);
+    drive->setDataProtectionPage(page);
     ASSERT_EQ(run(query), RC_CMD_OK);
     EXPECT_EQ(query.getLbpMethod(), 1);
     EXPECT_EQ(query.getLbpInfoLength(), 4);
@@ -330,14 +330,15 @@ TEST_F(TapeDriveCommands, PartitionPageThenFormatMakesPartitions) {
     ASSERT_EQ(current[4], 0x11);
     EXPECT_EQ(current[7], 0);  // one partition
 
-    ScsiCmdModeSelect6 select(4 + 12);
+    // The page as sensed, with a second partition: 20 MB and the rest.
+    std::uint32_t pageLength = 2u + current[5];
+    ScsiCmdModeSelect6 select(static_cast<unsigned char>(4 + pageLength));
     unsigned char* page = select.getIoData() + 4;
-    std::memcpy(page, current + 4, 8);
-    page[1] = 10;
-    page[3] = 1;     // one additional partition
+    std::memcpy(page, current + 4, pageLength);
+    page[3] = 1;
     page[4] = 0x30;  // initiator-defined, sizes in megabytes
     zek::putBe16(page + 8, 20);
-    zek::putBe16(page + 10, 0xFFFF);  // the rest
+    zek::putBe16(page + 10, 0xFFFF);
     ASSERT_EQ(run(select), RC_CMD_OK) << senseText(select);
     EXPECT_EQ(drive->cartridge()->partitions.size(), 1u);  // only the format applies it
 

@@ -16,7 +16,7 @@
 namespace zektest {
 
 class TapeDriveTest : public ::testing::Test {
-  public:
+public:
     static constexpr std::uint8_t kTargetId = 2;
 
     void SetUp() override {
