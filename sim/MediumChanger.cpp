@@ -152,9 +152,7 @@ DriveLoader tapeDriveLoader(const std::shared_ptr<TapeDrive>& drive, double read
             target->becomeReadyAt(momentAfter(delaySeconds + readySeconds));
             return;
         }
-        ScsiRequest unload;
-        unload.cdb = {0x1B, 0x00, 0x00, 0x00, 0x00, 0x00};
-        target->execute(unload);
+        target->unloadCartridge();
         target->removeCartridge();
     };
 }

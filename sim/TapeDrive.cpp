@@ -295,11 +295,16 @@ ScsiReply TapeDrive::loadUnload(const ScsiRequest& request) {
         rewindTo(0);
         return good();
     }
-    if (removalPrevented_) return checkCondition(kIllegalRequest, 0x53, 0x02);
+    if (!unloadCartridge()) return checkCondition(kIllegalRequest, 0x53, 0x02);
+    return good();
+}
+
+bool TapeDrive::unloadCartridge() {
+    if (!cartridge_ || removalPrevented_) return false;
     loaded_ = false;
     rewindTo(0);
     if (!unloadKeepsCartridge_) ejected_.swap(cartridge_);
-    return good();
+    return true;
 }
 
 ScsiReply TapeDrive::preventAllowMediumRemoval(const ScsiRequest& request) {

@@ -61,6 +61,9 @@ public:
     // An operator (or a library's picker) inserts a cartridge: the drive loads it and reports
     // the medium change as a unit attention. False when a cartridge is already in the drive.
     bool insertCartridge(TapeCartridge cartridge);
+    // Unloads as UNLOAD does (and a library through its own path to the drive, past what the
+    // host is told first): false without a cartridge or while its removal is prevented.
+    bool unloadCartridge();
     // Takes out the cartridge that an UNLOAD ejected (or, while not loaded, the one inside).
     std::optional<TapeCartridge> removeCartridge();
     // With true, UNLOAD leaves the cartridge in the drive, unloaded, until removeCartridge.

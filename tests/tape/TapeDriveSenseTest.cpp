@@ -326,3 +326,21 @@ TEST_F(TapeDriveSense, FaultsOnDemand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TapeDriveSense, LibraryUnloadsPastTheHostsUnitAttentionButNotPastPrevention) {
+    drive->insertCartridge(smallTape());  // the host has not been told of it yet
+    EXPECT_TRUE(drive->unloadCartridge());
+    ASSERT_TRUE(drive->removeCartridge().has_value());
+    EXPECT_FALSE(drive->unloadCartridge());  // nothing left to unload
+
+    insertLoaded(smallTape());
+    TapeCmdPreventAllowMediumRemoval prevent(true);
+    ASSERT_EQ(run(prevent), RC_CMD_OK);
+    EXPECT_FALSE(drive->unloadCartridge());
+    EXPECT_FALSE(drive->removeCartridge().has_value());
+    EXPECT_TRUE(drive->isLoaded());
+}
+
+}  // namespace
