@@ -38,5 +38,9 @@ public:
     void showResultTrailer(int mode);
 
 private:
+    // The steps from the open to the reboot wait; `levelCurrent` tells that the drive already has
+    // the configured level and nothing was done.
+    int updateOpenedDevice(ScsiTarget* target, bool force, unsigned char** microcode, bool& levelCurrent);
+
     BufferAllocator allocate_;
 };

@@ -1,0 +1,553 @@
+// The firmware update through the exported functions, on the simulated machine and its virtual
+// clock, in a temporary working directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "CaptureStdout.h"
+#include "TempWorkDir.h"
+#include "core/Logger.h"
+#include "core/ScsiTarget.h"
+#include "scan/DeviceController.h"
+#include "sim/Machine.h"
+#include "sim/Microcode.h"
+#include "sim/Models.h"
+#include "sim/TapeDrive.h"
+#include "update/ExportedFunctions.h"
+#include "update/ProcessObjects.h"
+#include "update/UpdateFirmware.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kWriteBuffer = 0x3B;
+constexpr std::uint8_t kTestUnitReady = 0x00;
+constexpr std::uint8_t kLoadUnload = 0x1B;
+
+std::vector<std::uint8_t> bodyOf(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t(i * 31 + (i >> 9));
+    return bytes;
+}
+
+std::string header() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KAWExecution lang=\"en\">\n";
+}
+std::string trailer() {
+    return "</KAWExecution>\n";
+}
+
+class FirmwareUpdate : public ::testing::Test {
+  protected:
+    void SetUp() override { logger->setLogLevel(LOG_LEVEL_DEBUG); }
+    void TearDown() override { jorvFini(); }
+
+    // A drive of the given generation at target `target` of port `port`, without a cartridge.
+    std::shared_ptr<sim::TapeDrive> addDrive(int port, std::uint8_t target,
+                                             const std::string& serial, int generation = 8) {
+        sim::Machine& machine = sim::Machine::instance();
+        if (machine.port(port) == nullptr) machine.addPort(port);
+        auto drive = std::make_shared<sim::TapeDrive>(
+            sim::ltoDrive(generation, sim::LtoForm::FullHeight, sim::Transport::Sas, serial));
+        drive->identity().revision = "D3I0";
+        drive->microcode().reboot().seconds = 40;
+        machine.port(port)->addUnit(0, target, 0, drive);
+        return drive;
+    }
+
+    // Back to an empty machine with one drive configured for "fw.bin", for each case of a table.
+    std::shared_ptr<sim::TapeDrive> freshConfiguredDrive() {
+        jorvFini();
+        sim::Machine::instance().reset();
+        auto drive = addDrive(0, 1, "ZK00000001");
+        configure({keyOf(8) + " fw.bin E1A0"});
+        return drive;
+    }
+
+    // A configured drive with a cartridge loaded, its image in place, scanned.
+    std::shared_ptr<sim::TapeDrive> driveWithCartridge() {
+        auto drive = addDrive(0, 1, "ZK00000001");
+        EXPECT_TRUE(drive->insertCartridge(sim::TapeCartridge()));
+        configure({keyOf(8) + " fw.bin E1A0"});
+        writeImage("fw.bin", 8, "E1A0", 1000);
+        scan();
+        return drive;
+    }
+
+    static std::string keyOf(int generation) {
+        return "ZEK-ZEKDRV-FQ" + std::to_string(generation) + ":SAS";
+    }
+
+    void configure(const std::vector<std::string>& lines, const std::string& folder = "") {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        dir.write(folder + "Config.txt", text);
+    }
+
+    // An image of `size` bytes in all, header included, for a drive of the generation.
+    std::vector<std::uint8_t> writeImage(const std::string& name, int generation,
+                                         const std::string& level, std::size_t size) {
+        auto image = sim::buildMicrocodeImage("ZEKDRV-FQ" + std::to_string(generation), level,
+                                              bodyOf(size - sim::kMicrocodeHeaderSize));
+        dir.write(name, image);
+        return image;
+    }
+
+    // Every unit of the machine becomes a supported device, as a scan leaves them: in the device
+    // list, opened once by address and closed again.
+    void scan() {
+        for (auto& [number, port] : sim::Machine::instance().ports())
+            for (const auto& slot : port.units()) {
+                auto* device = new ScsiTarget;
+                device->openDevice(static_cast<unsigned char>(number), slot.targetId, slot.pathId,
+                                   slot.lun, "", 1);
+                device->closeDevice();
+                deviceController.addDevice(device);
+                listOfSupportedDevices.push_back(device);
+            }
+        sim::Machine::instance().clearRecords();
+        out.clear();
+    }
+
+    std::vector<sim::PassThroughRecord> commands(std::uint8_t opcode) const {
+        std::vector<sim::PassThroughRecord> found;
+        for (const auto& record : sim::Machine::instance().passThroughs())
+            if (!record.cdb.empty() && record.cdb[0] == opcode) found.push_back(record);
+        return found;
+    }
+
+    std::vector<std::string> log() const { return zektest::withoutTimes(out.lines()); }
+    bool logged(const std::string& line) const {
+        auto lines = log();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::int64_t seconds() const {
+        return sim::Machine::instance().nowSeconds() - sim::Machine::kStartSeconds;
+    }
+
+    std::string element(const std::string& key, const std::string& enumText, int result,
+                        const std::string& message, const std::string& version = "D3I0") const {
+        return "  <Device componentID=\"\" enum=\"" + enumText + "\" display=\"" +
+               key.substr(0, key.find(':')) + "\">\n    <Application display=\"" + key +
+               "\" componentType=\"FRMW\" version=\"" + version + "\">\n      <SPStatus result=\"" +
+               (result == 0 ? "true" : "false") + "\">\n        <Message id=\"" +
+               std::to_string(result) + "\">" + message +
+               "</Message>\n      </SPStatus>\n    </Application>\n  </Device>\n";
+    }
+
+    zektest::TempWorkDir dir;
+    zektest::CaptureStdout out;
+};
+
+TEST_F(FirmwareUpdate, CleanUpdateSendsTheFileInPiecesAndWaitsForTheReboot) {
+    auto drive = addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin E1A0"});
+    auto image = writeImage("fw.bin", 8, "E1A0", 70000);
+    scan();
+    std::int64_t before = seconds();
+
+    EXPECT_EQ(updateFirmware(0, 0, false), 0);
+
+    auto pieces = commands(kWriteBuffer);
+    ASSERT_EQ(pieces.size(), 3u);
+    const std::uint32_t offsets[] = {0, 32768, 65536};
+    const std::uint32_t lengths[] = {32768, 32768, 4464};
+    std::vector<std::uint8_t> sent;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& cdb = pieces[i].cdb;
+        ASSERT_EQ(cdb.size(), 10u);
+        EXPECT_EQ(cdb[1], 0x02);
+        EXPECT_EQ(cdb[2], 0x04);
+        EXPECT_EQ((std::uint32_t(cdb[3]) << 16 | cdb[4] << 8 | cdb[5]), offsets[i]);
+        EXPECT_EQ((std::uint32_t(cdb[6]) << 16 | cdb[7] << 8 | cdb[8]), lengths[i]);
+        EXPECT_EQ(pieces[i].dataTransferLength, lengths[i]);
+        sent.insert(sent.end(), pieces[i].dataOut.begin(), pieces[i].dataOut.end());
+    }
+    EXPECT_EQ(sent, image);
+    EXPECT_EQ(drive->identity().revision, "E1A0");
+    // 15 s before the first look, five 5 s passes while the drive is silent for its 40 s, 1 s
+    // after the first sense data, 1 s at the end.
+    EXPECT_EQ(seconds() - before, 42);
+    EXPECT_TRUE(logged("VEVE0008D Write Buffer completed!!!"));
+    EXPECT_TRUE(logged("DLFW0000I Sense Data valid, Drive reboot completed"));
+    EXPECT_TRUE(logged("DLFW0000D Media is removed after Code Update"));
+    EXPECT_TRUE(logged("DLFW0000D Download Firmware  OK, New Firmware level is E1A0"));
+    EXPECT_TRUE(logged("MAIN0000D Firmware upgrade succesful"));
+    // The report keeps the level read at the scan.
+    EXPECT_EQ(dir.read("scsiExe.txt"),
+              header() + element(keyOf(8), "0,0,1,0", 0, "Firmware update successful") + trailer());
+    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+}
+
+TEST_F(FirmwareUpdate, LevelComparisonIsPlainByteOrderUnlessForced) {
+    const struct {
+        const char* driveLevel;
+        const char* configuredLevel;
+        bool force;
+        int result;
+        bool downloads;
+    } cases[] = {
+        {"D3I0", "D3I0", false, 0, false}, {"D3I0", "D3I0", true, 0, true},
+        {"D3I0", "C7Q0", false, 7, false}, {"D3I0", "C7Q0", true, 0, true},
+        {"D3I0", "E1A0", false, 0, true},  {"9", "10", false, 7, false},
+        {"d3i0", "D3I0", false, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.driveLevel) + " against " + c.configuredLevel);
+        jorvFini();
+        sim::Machine::instance().reset();
+        auto drive = addDrive(0, 1, "ZK00000001");
+        drive->identity().revision = c.driveLevel;
+        configure({keyOf(8) + " fw.bin " + c.configuredLevel});
+        writeImage("fw.bin", 8, c.configuredLevel, 1000);
+        scan();
+        std::int64_t before = seconds();
+        EXPECT_EQ(updateFirmware(0, 0, c.force), c.result);
+        EXPECT_EQ(commands(kWriteBuffer).empty(), !c.downloads);
+        EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+        if (c.result == 0 && !c.downloads) {
+            EXPECT_EQ(seconds(), before) << "nothing to do: no pause";
+            EXPECT_FALSE(logged("MAIN0000D Firmware upgrade succesful"));
+            EXPECT_TRUE(commands(kTestUnitReady).empty());
+        }
+        if (c.result == 7) {
+            // The drive's level is the 4-character INQUIRY revision, blank-padded.
+            std::string driveLevel =
+                std::string(c.driveLevel) + std::string(4 - std::strlen(c.driveLevel), ' ');
+            EXPECT_TRUE(logged("MAIN0000D Invalid microcode level (" + driveLevel + "<==>" +
+                               c.configuredLevel + ") force is not set (FW_INVALID_UCODE)"));
+        }
+    }
+}
+
+TEST_F(FirmwareUpdate, LoadedCartridgeIsUnloadedBeforeTheDownload) {
+    driveWithCartridge();
+    EXPECT_EQ(updateFirmware(0, 0, false), 0);
+    EXPECT_EQ(commands(kLoadUnload).size(), 1u);
+    EXPECT_TRUE(logged("DLFW0000D Firmware download is not supported with a loaded cartrigde"));
+    EXPECT_TRUE(logged("DLFW0000D Media succesfully unloaded"));
+    EXPECT_TRUE(logged("DLFW0000D Download Firmware: No Media is loaded"));
+    EXPECT_EQ(commands(kWriteBuffer).size(), 1u);
+}
+
+TEST_F(FirmwareUpdate, CartridgeThatCannotBeUnloadedStopsTheUpdate) {
+    auto drive = driveWithCartridge();
+    drive->addFault(
+        {kLoadUnload, sim::kStatusCheckCondition, sim::fixedSense(0x03, 0x53, 0x00), 0, {}, 1});
+    EXPECT_EQ(updateFirmware(0, 0, false), 1);
+    EXPECT_TRUE(logged("DLFW0000D Could not unload cartridge"));
+    EXPECT_TRUE(logged("DLFW0000D Download Firmware: End of TUR Loop"));
+    EXPECT_TRUE(logged("MAIN0000D Warning - DEVICE DISCONNECTED - RESCAN REQUIRED"));
+    EXPECT_TRUE(commands(kWriteBuffer).empty());
+    EXPECT_EQ(
+        dir.read("scsiExe.txt"),
+        header() +
+            element(keyOf(8), "0,0,1,0", 1, "Device temporary disconnected - RESCAN REQUIRED") +
+            trailer());
+}
+
+TEST_F(FirmwareUpdate, ReadyWaitStates) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t>
+            sense;  // TEST UNIT READY's answer; empty: CHECK CONDITION without sense
+        int times;  // how many TEST UNIT READY commands; negative: all
+        int result;
+        std::int64_t minimumSeconds;
+        const char* line;
+    } cases[] = {
+        {"becoming ready for a while", sim::fixedSense(0x02, 0x04, 0x01), 10, 0, 10,
+         "DLFW0000D Download Firmware: No Media is loaded"},
+        {"becoming ready for ever", sim::fixedSense(0x02, 0x04, 0x01), -1, 1, 200,
+         "DLFW0000D Download Firmware: End of TUR Loop"},
+        {"initializing command required", sim::fixedSense(0x02, 0x04, 0x02), -1, 0, 0,
+         "DLFW0000D Download Firmware: Init Required"},
+        {"self-configuration in progress", sim::fixedSense(0x02, 0x3E, 0x00), 5, 0, 5,
+         "DLFW0000D Download Firmware: No Media is loaded"},
+        {"hardware error", sim::fixedSense(0x04, 0x44, 0x00), -1, 0, 0,
+         "DLFW0000D Download Firmware: Stuck Cardrigde"},
+        {"failing without sense data",
+         {},
+         -1,
+         1,
+         0,
+         "DLFW0000D Download Firmware: End of TUR Loop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drive = freshConfiguredDrive();
+        writeImage("fw.bin", 8, "E1A0", 1000);
+        scan();
+        drive->addFault({kTestUnitReady, sim::kStatusCheckCondition, c.sense, 0, {}, c.times});
+        std::int64_t before = seconds();
+        UpdateFirmware update;
+        ASSERT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+        listOfSupportedDevices[0]->openDevice();
+        EXPECT_EQ(update.wait4DriveReady(listOfSupportedDevices[0]), c.result);
+        listOfSupportedDevices[0]->closeDevice();
+        EXPECT_GE(seconds() - before, c.minimumSeconds);
+        EXPECT_LE(seconds() - before, c.minimumSeconds + 1);
+        EXPECT_TRUE(logged(c.line));
+        drive->clearFaults();
+    }
+}
+
+TEST_F(FirmwareUpdate, FileProblemsEndTheUpdateBeforeAnythingIsSent) {
+    const struct {
+        const char* name;
+        std::function<void(zektest::TempWorkDir&)> setup;
+        int result;
+        const char* message;
+    } cases[] = {
+        {"no file under any name", [](auto&) {}, 2, "Invalid file name"},
+        {"empty file", [](auto& d) { d.write("fw.bin", ""); }, 3, "Firmware file is corrupted"},
+        {"short read",
+         [](auto& d) {
+             d.write("fw.bin", std::string(5000, 'x'));
+             sim::Machine::instance().shortenFileReads("fw.bin", 100);
+         },
+         3, "Firmware file is corrupted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshConfiguredDrive();
+        std::error_code ignored;
+        fs::remove(dir.path() / "fw.bin", ignored);
+        scan();
+        c.setup(dir);
+        EXPECT_EQ(updateFirmware(0, 0, false), c.result);
+        EXPECT_TRUE(commands(kWriteBuffer).empty());
+        EXPECT_EQ(dir.read("scsiExe.txt"),
+                  header() + element(keyOf(8), "0,0,1,0", c.result, c.message) + trailer());
+    }
+}
+
+TEST_F(FirmwareUpdate, FileInTheParentDirectoryIsFound) {
+    auto drive = addDrive(0, 1, "ZK00000001");
+    writeImage("fw.bin", 8, "E1A0", 1000);
+    configure({keyOf(8) + " fw.bin E1A0"}, "work/");
+    fs::current_path(dir.path() / "work");
+    scan();
+    EXPECT_EQ(updateFirmware(0, 0, false), 0);
+    EXPECT_TRUE(logged("DLFW0000D Firmware Filesize <fw.bin> is 1000"));
+    EXPECT_EQ(drive->identity().revision, "E1A0");
+}
+
+TEST_F(FirmwareUpdate, RejectedPieceEndsTheDownloadWithFour) {
+    const struct {
+        const char* name;
+        int imageGeneration;  // an image made for another drive is refused at the first piece
+        bool damage;          // a damaged body is refused at the last piece
+        std::uint32_t failedOffset;
+        std::size_t piecesSent;
+    } cases[] = {
+        {"image for another drive", 7, false, 0, 1},
+        {"damaged image", 8, true, 65536, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drive = freshConfiguredDrive();
+        auto image = writeImage("fw.bin", c.imageGeneration, "E1A0", 70000);
+        if (c.damage) {
+            image[40000] ^= 0xFF;
+            dir.write("fw.bin", image);
+        }
+        scan();
+        EXPECT_EQ(updateFirmware(0, 0, false), 4);
+        EXPECT_EQ(commands(kWriteBuffer).size(), c.piecesSent);
+        EXPECT_TRUE(logged("VEVE0008D Bad Microcode file!"));
+        EXPECT_TRUE(
+            logged("VEVE0008D Write Buffer Failed at offset " + std::to_string(c.failedOffset)));
+        EXPECT_TRUE(logged("VEVE0008B Write Buffer Sense Data (32 bytes):"));
+        EXPECT_TRUE(logged("MAIN0000D Error - Update failed"));
+        EXPECT_EQ(drive->identity().revision, "D3I0");
+        EXPECT_FALSE(drive->microcode().rebooting());
+    }
+}
+
+TEST_F(FirmwareUpdate, FileBeyondTheReachOfTheOffsetIsRefusedBeforeAnythingIsSent) {
+    addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin E1A0"});
+    // One byte more than 512 pieces of 32 KiB: the last piece would start at 16 MiB.
+    std::ofstream(dir.path() / "fw.bin", std::ios::binary)
+        << std::string(16 * 1024 * 1024 + 1, 'x');
+    scan();
+    EXPECT_EQ(updateFirmware(0, 0, false), 4);
+    EXPECT_TRUE(commands(kWriteBuffer).empty());
+    EXPECT_TRUE(
+        logged("VEVE0008D Microcode file of 16777217 bytes exceeds the 24-bit WRITE BUFFER offset, "
+               "nothing sent"));
+}
+
+TEST_F(FirmwareUpdate, DriveLostByItsPortDuringTheRebootIsFoundAfterARescan) {
+    auto drive = addDrive(2, 5, "ZK00000001");
+    drive->microcode().reboot() = {sim::RebootReturn::AfterRescan, 90};
+    configure({keyOf(8) + " fw.bin E1A0"});
+    writeImage("fw.bin", 8, "E1A0", 1000);
+    scan();
+    EXPECT_EQ(updateFirmware(0, 0, false), 0);
+    EXPECT_TRUE(
+        logged("VEVE0000D Update Firmware has detected the Bug in the Windows Port driver. Try "
+               "workaround"));
+    EXPECT_TRUE(logged("VEVE0000D Windows Work Around Routine"));
+    EXPECT_TRUE(logged("VEVE0000D Firmware Update \\\\.\\scsi2: IOCTL_SCSI_RESCAN_BUS #0"));
+    EXPECT_TRUE(logged("VEVE0000D Windows Work Around Inquiry passed 0"));
+    EXPECT_TRUE(logged("DLFW0000D Download Firmware  OK, New Firmware level is E1A0"));
+    EXPECT_EQ(drive->identity().revision, "E1A0");
+    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+}
+
+TEST_F(FirmwareUpdate, DriveThatNeverAnswersAgainGivesFiveAndOneThatIsNeverReadyZero) {
+    const struct {
+        sim::RebootReturn kind;
+        int result;
+        const char* message;
+    } cases[] = {
+        {sim::RebootReturn::Never, 5, "Reboot of tape device failed"},
+        {sim::RebootReturn::NeverReady, 0, "Firmware update successful"},
+    };
+    for (const auto& c : cases) {
+        jorvFini();
+        sim::Machine::instance().reset();
+        auto drive = addDrive(0, 1, "ZK00000001");
+        drive->microcode().reboot() = {c.kind, 30};
+        configure({keyOf(8) + " fw.bin E1A0"});
+        writeImage("fw.bin", 8, "E1A0", 1000);
+        scan();
+        EXPECT_EQ(updateFirmware(0, 0, false), c.result);
+        EXPECT_EQ(dir.read("scsiExe.txt"),
+                  header() + element(keyOf(8), "0,0,1,0", c.result, c.message) + trailer());
+        EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+    }
+}
+
+TEST_F(FirmwareUpdate, InvalidIndexGivesSixAndAReportWithoutElements) {
+    addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin E1A0"});
+    scan();
+    for (int index : {-1, 1}) {
+        SCOPED_TRACE(index);
+        out.clear();
+        std::int64_t before = seconds();
+        EXPECT_EQ(updateFirmware(index, 0, false), 6);
+        EXPECT_EQ(seconds() - before, 1);
+        EXPECT_TRUE(logged("MAIN0000D Invalid Device Number provided (FW_NO_DRIVE_CONNECTED)"));
+        EXPECT_TRUE(logged("MAIN0000D Error - Invalid SCSI address selected"));
+        EXPECT_EQ(dir.read("scsiExe.txt"), header() + trailer());
+    }
+}
+
+TEST_F(FirmwareUpdate, DeviceWithoutConfigEntryGivesEightAndItsElement) {
+    addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin E1A0"});
+    scan();
+    configure({"OTHER-KEY fw.bin E1A0"});
+    EXPECT_EQ(updateFirmware(0, 0, false), 8);
+    EXPECT_TRUE(logged("MAIN0000D Not supported product (FW_CONFIG_ERROR)"));
+    EXPECT_EQ(dir.read("scsiExe.txt"),
+              header() + element(keyOf(8), "0,0,1,0", 8, "Configuration invalid") + trailer());
+}
+
+void* noMemory(std::size_t) {
+    return nullptr;
+}
+
+TEST_F(FirmwareUpdate, BufferThatCannotBeAllocatedGivesNine) {
+    addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin E1A0"});
+    writeImage("fw.bin", 8, "E1A0", 1000);
+    scan();
+    EXPECT_EQ(UpdateFirmware(noMemory).updateFirmware(0, 0, false), 9);
+    EXPECT_TRUE(logged("DLFW0000D Internal Failure: Memory allocation failed"));
+    EXPECT_TRUE(commands(kWriteBuffer).empty());
+    EXPECT_EQ(dir.read("scsiExe.txt"),
+              header() + element(keyOf(8), "0,0,1,0", 9, "Unknown failure") + trailer());
+    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+}
+
+TEST_F(FirmwareUpdate, DriveThatCannotBeOpenedAnyMoreGivesOne) {
+    addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin E1A0"});
+    writeImage("fw.bin", 8, "E1A0", 1000);
+    scan();
+    sim::Machine::instance().failOpen("\\\\.\\scsi0:", win::ERROR_FILE_NOT_FOUND, -1);
+    EXPECT_EQ(updateFirmwareAllDevices(0, false), 1);
+    EXPECT_TRUE(logged("MAIN0000D Warning - DEVICE DISCONNECTED - RESCAN REQUIRED"));
+    EXPECT_TRUE(commands(kWriteBuffer).empty());
+    EXPECT_NE(dir.read("scsiExe.txt").find("<Message id=\"1\">"), std::string::npos);
+}
+
+TEST_F(FirmwareUpdate, AllDevicesInOneReportWithMixedResults) {
+    auto first = addDrive(0, 1, "ZK00000001", 8);
+    auto second = addDrive(0, 2, "ZK00000002", 7);
+    auto third = addDrive(0, 3, "ZK00000003", 6);
+    configure({keyOf(8) + " fw8.bin E1A0", keyOf(7) + " fw7.bin E1A0", keyOf(6) + " fw6.bin E1A0"});
+    writeImage("fw8.bin", 8, "E1A0", 1000);
+    writeImage("fw6.bin", 7, "E1A0", 1000);  // made for another drive: refused
+    scan();
+    ASSERT_EQ(listOfSupportedDevices.size(), 3u);
+    configure({keyOf(8) + " fw8.bin E1A0", keyOf(6) + " fw6.bin E1A0"});
+
+    EXPECT_EQ(updateFirmwareAllDevices(0, false), 4);
+    EXPECT_TRUE(logged(
+        "MAIN0000D updateFirmwareAllDevices device [1] will be ignored, no Config.txt entry"));
+    EXPECT_EQ(dir.read("scsiExe.txt"),
+              header() + element(keyOf(8), "0,0,1,0", 0, "Firmware update successful") +
+                  element(keyOf(6), "0,0,3,0", 4, "Firmware update failed") + trailer());
+    EXPECT_EQ(first->identity().revision, "E1A0");
+    EXPECT_EQ(second->identity().revision, "D3I0");
+    EXPECT_EQ(third->identity().revision, "D3I0");
+}
+
+TEST_F(FirmwareUpdate, AllDevicesKeepTheLastFailure) {
+    addDrive(0, 1, "ZK00000001", 8);
+    addDrive(0, 2, "ZK00000002", 7);
+    addDrive(0, 3, "ZK00000003", 6);
+    configure({keyOf(8) + " fw8.bin E1A0", keyOf(7) + " fw7.bin E1A0", keyOf(6) + " fw6.bin E1A0"});
+    writeImage("fw8.bin", 7, "E1A0", 1000);  // refused
+    writeImage("fw7.bin", 7, "E1A0", 1000);
+    writeImage("fw6.bin", 6, "E1A0", 1000);
+    scan();
+    EXPECT_EQ(updateFirmwareAllDevices(0, false), 4);
+}
+
+TEST_F(FirmwareUpdate, EmptyListGivesAnEmptyReport) {
+    EXPECT_EQ(updateFirmwareAllDevices(0, false), 0);
+    EXPECT_EQ(dir.read("scsiExe.txt"), header() + trailer());
+    EXPECT_EQ(updateFirmware(0, 0, false), 6);
+    EXPECT_EQ(dir.read("scsiExe.txt"), header() + trailer());
+}
+
+TEST_F(FirmwareUpdate, ModeTwoWritesTheReportAmongTheLogLinesAndOtherModesToTheFile) {
+    addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin D3I0"});
+    scan();
+    dir.write("scsiExe.txt", "earlier\n");
+    EXPECT_EQ(updateFirmware(0, 2, false), 0);
+    EXPECT_EQ(dir.read("scsiExe.txt"), "earlier\n");
+    std::string text = out.text();
+    std::string expected = element(keyOf(8), "0,0,1,0", 0, "Firmware update successful");
+    EXPECT_NE(text.find(header()), std::string::npos);
+    EXPECT_NE(text.find(expected), std::string::npos);
+    EXPECT_NE(text.find(trailer()), std::string::npos);
+
+    // Mode 3 is neither debug nor standard output.
+    logger->setLogLevel(LOG_LEVEL_OFF);
+    out.clear();
+    EXPECT_EQ(updateFirmware(0, 3, false), 0);
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(dir.read("scsiExe.txt"), header() + expected + trailer());
+    // Mode 1 raises the log level for good.
+    EXPECT_EQ(updateFirmware(0, 1, false), 0);
+    EXPECT_EQ(logger->getLogLevel(), LOG_LEVEL_DEBUG);
+    EXPECT_TRUE(logged("MAIN0000D updateFirmware (0,1,0) launched"));
+}
+
+}  // namespace
