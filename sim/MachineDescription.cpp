@@ -212,6 +212,33 @@ std::string valueOr(const Statement& s, const char* key, const std::string& fall
     return value == s.values.end() ? fallback : value->second;
 }
 
+// How the unit comes back after it took a microcode image: reboot=<seconds>,
+// rebootreturn=itself|rescan|never|notready.
+bool setReboot(SpcUnit& unit, const Statement& s, std::string& error) {
+    RebootBehaviour& reboot = unit.microcode().reboot();
+    if (s.values.count("reboot") != 0) {
+        std::optional<long> seconds = number(s.values.at("reboot"));
+        if (!seconds || *seconds < 0) {
+            error = "reboot needs a number of seconds";
+            return false;
+        }
+        reboot.seconds = static_cast<double>(*seconds);
+    }
+    auto value = s.values.find("rebootreturn");
+    if (value == s.values.end()) return true;
+    static const std::map<std::string, RebootReturn> returns = {{"itself", RebootReturn::ByItself},
+                                                                {"rescan", RebootReturn::AfterRescan},
+                                                                {"never", RebootReturn::Never},
+                                                                {"notready", RebootReturn::NeverReady}};
+    auto found = returns.find(value->second);
+    if (found == returns.end()) {
+        error = "rebootreturn needs itself, rescan, never or notready";
+        return false;
+    }
+    reboot.kind = found->second;
+    return true;
+}
+
 std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statement& s,
                                            std::string& error) {
     std::optional<Transport> transport =
@@ -258,9 +285,15 @@ std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statem
         }
         identity.peripheralType = static_cast<std::uint8_t>(*type);
     }
-    if (kind == "changer") return std::make_shared<MediumChanger>(ChangerLayout{}, identity);
-    if (kind == "disk") return std::make_shared<SpcUnit>(identity);
-    return std::make_shared<TapeDrive>(identity);
+    std::shared_ptr<SpcUnit> unit;
+    if (kind == "changer")
+        unit = std::make_shared<MediumChanger>(ChangerLayout{}, identity);
+    else if (kind == "disk")
+        unit = std::make_shared<SpcUnit>(identity);
+    else
+        unit = std::make_shared<TapeDrive>(identity);
+    if (!setReboot(*unit, s, error)) return nullptr;
+    return unit;
 }
 
 void Builder::rememberName(const Statement& s, const std::shared_ptr<SpcUnit>& unit) {

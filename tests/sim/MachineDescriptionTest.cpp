@@ -126,6 +126,9 @@ TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
         {"port 0\nunit 0 0 1 0 changer name=c\ncartridge c 0x9999 T\n", 3,
          "no element 0x9999 in \"c\""},
         {"usbtape Tape1\n", 1, "usbtape needs a DOS name and a kind"},
+        {"port 0\nunit 0 0 1 0 lto reboot=soon\n", 2, "reboot needs a number of seconds"},
+        {"port 0\nunit 0 0 1 0 lto rebootreturn=later\n", 2,
+         "rebootreturn needs itself, rescan, never or notready"},
     };
     for (const Case& c : cases) {
         sim::Machine::instance().reset();
@@ -137,6 +140,28 @@ TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
     sim::Machine::instance().reset();
     load("port 0\nfloppy 1\nport 1\n");
     EXPECT_EQ(sim::Machine::instance().port(1), nullptr);
+}
+
+TEST(MachineDescription, SetsHowAUnitComesBackFromItsReboot) {
+    sim::MachineDescriptionResult result =
+        load("port 0\nunit 0 0 1 0 lto name=plain\nunit 0 0 2 0 lto reboot=90 rebootreturn=rescan name=lost\n"
+             "unit 0 0 3 0 enterprise rebootreturn=notready name=stuck\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    const struct {
+        const char* name;
+        sim::RebootReturn kind;
+        double seconds;
+    } expected[] = {
+        {"plain", sim::RebootReturn::ByItself, 40},
+        {"lost", sim::RebootReturn::AfterRescan, 90},
+        {"stuck", sim::RebootReturn::NeverReady, 40},
+    };
+    for (const auto& e : expected) {
+        auto unit = std::dynamic_pointer_cast<sim::SpcUnit>(result.units.at(e.name));
+        ASSERT_NE(unit, nullptr) << e.name;
+        EXPECT_EQ(unit->microcode().reboot().kind, e.kind) << e.name;
+        EXPECT_EQ(unit->microcode().reboot().seconds, e.seconds) << e.name;
+    }
 }
 
 TEST(MachineDescription, ReadsAFile) {
