@@ -52,6 +52,8 @@ protected:
         for (auto& drive : drives) drive->closeDevice();
     }
 
+public:
+    // Aims a device object at a unit on port 0 through a port handle of its own.
     static void aim(ScsiTarget& target, std::uint8_t targetId, unsigned char type, const std::string& serial) {
         std::uint32_t error = 0;
         target.setDeviceHandle(sim::Machine::instance().open("\\\\.\\scsi0:", error));
@@ -64,7 +66,6 @@ protected:
         target.setModelName(type == 0x08 ? "SIM LIBRARY" : "ULTRIUM-TD8");
     }
 
-public:
     std::shared_ptr<sim::MediumChanger> changerUnit;
     std::vector<std::shared_ptr<sim::SpcUnit>> driveUnits;
     ScsiTarget changer;

@@ -1,0 +1,134 @@
+// A library whose READ ELEMENT STATUS answers lie about their lengths: the library operations
+// and the drive mapping read nothing past what came back (the sanitizer build checks).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ChangerFixture.h"
+#include "ElementStatusBuilder.h"
+#include "changer/ChangerDriveMapping.h"
+#include "changer/ChangerLibraryCommands.h"
+#include "core/Bytes.h"
+#include "scan/DeviceController.h"
+
+namespace {
+
+using zektest::DescriptorSpec;
+using zektest::PageSpec;
+
+// Answers every READ ELEMENT STATUS with the same bytes, whatever it asks for.
+class ScriptedChanger : public sim::MediumChanger {
+public:
+    explicit ScriptedChanger(std::vector<std::uint8_t> answer) : answer_(std::move(answer)) {
+        on(0xB8, [this](const sim::ScsiRequest& r) { return sim::dataIn(r, answer_); });
+    }
+
+private:
+    std::vector<std::uint8_t> answer_;
+};
+
+PageSpec drivePage(const std::string& serial) {
+    PageSpec page;
+    page.type = 4;
+    page.identifiers = true;
+    page.identifierField = 32;
+    DescriptorSpec d;
+    d.address = 0x100;
+    d.flags = 0x09;
+    d.identifier = "ZEK     ULTRIUM-TD8     " + serial;
+    page.descriptors.push_back(d);
+    return page;
+}
+
+struct LyingCase {
+    const char* name;
+    std::vector<std::uint8_t> answer;
+    bool driveFound;
+};
+
+std::vector<LyingCase> lyingCases() {
+    std::vector<LyingCase> cases;
+    cases.push_back({"honest", zektest::reportBytes({drivePage("DRV001")}), true});
+
+    std::vector<std::uint8_t> bytes = zektest::reportBytes({drivePage("DRV001")});
+    zek::putBe24(&bytes[5], 0xFFFFFF);  // the report claims far more than it has
+    zek::putBe24(&bytes[13], 0xFFFFFF);
+    cases.push_back({"byte counts beyond the data", bytes, true});
+
+    bytes = zektest::reportBytes({drivePage("DRV001")});
+    zek::putBe16(&bytes[2], 1000);  // a thousand elements, one descriptor
+    cases.push_back({"element count beyond the data", bytes, true});
+
+    bytes = zektest::reportBytes({drivePage("DRV001")});
+    zek::putBe16(&bytes[10], 0xFFFF);  // descriptor length beyond the data
+    cases.push_back({"descriptor length beyond the data", bytes, false});
+
+    bytes = zektest::reportBytes({drivePage("DRV001")});
+    zek::putBe16(&bytes[10], 4);  // descriptors shorter than their fixed part
+    cases.push_back({"descriptor length of four", bytes, true});
+
+    bytes = zektest::reportBytes({drivePage("DRV001")});
+    bytes[16 + 12 + 3] = 255;  // identifier length past the end
+    bytes.resize(16 + 12 + 4 + 3);
+    cases.push_back({"identifier cut after three bytes", bytes, false});
+
+    bytes = zektest::reportBytes({drivePage("DRV001")});
+    bytes.resize(16 + 6);
+    cases.push_back({"descriptor cut in its fixed part", bytes, false});
+
+    bytes = zektest::reportBytes({drivePage("DRV001")});
+    bytes.resize(15);
+    cases.push_back({"no page header", bytes, false});
+    return cases;
+}
+
+class LyingChanger : public ::testing::Test {
+protected:
+    void use(const std::vector<std::uint8_t>& answer) {
+        sim::Machine::instance().reset();
+        auto& port = sim::Machine::instance().addPort(0);
+        port.addUnit(0, 1, 0, std::make_shared<ScriptedChanger>(answer));
+        port.addUnit(0, 2, 0, std::make_shared<sim::SpcUnit>(zektest::driveIdentity("DRV001")));
+    }
+};
+
+TEST_F(LyingChanger, DriveElementSearch) {
+    for (const LyingCase& c : lyingCases()) {
+        use(c.answer);
+        ScsiTarget changer, drive;
+        zektest::ChangerFixture::aim(changer, 1, 0x08, "LIB");
+        zektest::ChangerFixture::aim(drive, 2, 0x01, "DRV001");
+        ChangerLibraryCommands ops(&drive, &changer);
+        std::uint32_t address = 0;
+        std::uint8_t full = 0;
+        EXPECT_EQ(ops.getElementAddressOfDrive(0, address, full), c.driveFound) << c.name;
+        if (c.driveFound) {
+            EXPECT_EQ(address, 0x100u) << c.name;
+        }
+        std::vector<IOInventory*> inventory;
+        ops.getIOInventory(&inventory, true);
+        for (IOInventory* entry : inventory) delete entry;
+        std::string tag;
+        std::uint32_t source = 0;
+        ops.getVolTagOfElementAddress(0x100, tag, source);
+        changer.closeDevice();
+        drive.closeDevice();
+    }
+}
+
+TEST_F(LyingChanger, DriveMapping) {
+    for (const LyingCase& c : lyingCases()) {
+        use(c.answer);
+        DeviceController devices;
+        ASSERT_EQ(devices.addDevice(0, 1, 0, 0, ""), 0);
+        ASSERT_EQ(devices.addDevice(0, 2, 0, 0, ""), 0);
+        devices.closeHandleOfAllDevices();
+        std::vector<DriveMapping> mapping;
+        ChangerDriveMapping mapper;
+        mapper.getMapping(devices, mapping);
+        EXPECT_EQ(mapping.size(), c.driveFound ? 1u : 0u) << c.name;
+        devices.clearDeviceList();
+    }
+}
+
+}  // namespace
