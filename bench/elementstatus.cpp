@@ -1,6 +1,6 @@
-// Decodes and prints the element status of libraries of 1,000, 10,000 and 50,000 elements
-// (data built in memory) against a bare walk over the same bytes that reads only each
-// descriptor's address and flags, and prints the cost per element and the ratio of the two.
+// Decodes (and decodes and prints) the element status of libraries of 1,000, 10,000 and 50,000
+// elements (data built in memory) against a bare walk over the same bytes that reads only each
+// descriptor's address and flags, and prints the cost per element and the ratios to the walk.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -76,6 +76,19 @@ void DecodeAndPrint(benchmark::State& state) {
     if (textLength == 0) state.SkipWithError("no text");
 }
 
+void Decode(benchmark::State& state) {
+    logger->setLogLevel(LOG_LEVEL_OFF);
+    std::vector<std::uint8_t> data = libraryStatus(std::uint32_t(state.range(0)));
+    unsigned pages = 0;
+    for (auto _ : state) {
+        ChangerElementStatusData report(data.data(), std::uint32_t(data.size()), true);
+        report.decodeData();
+        pages = report.getNumberElementStatusPages();
+        benchmark::DoNotOptimize(pages);
+    }
+    if (pages != 4) state.SkipWithError("not four pages");
+}
+
 void BareWalk(benchmark::State& state) {
     std::vector<std::uint8_t> data = libraryStatus(std::uint32_t(state.range(0)));
     std::uint64_t seen = 0;
@@ -96,6 +109,7 @@ void BareWalk(benchmark::State& state) {
 }
 
 BENCHMARK(DecodeAndPrint)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
+BENCHMARK(Decode)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareWalk)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
 
 // Shows the results as usual and keeps each run's time per iteration, in nanoseconds.
@@ -120,13 +134,17 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (std::int64_t size : kSizes) {
         std::string suffix = "/" + std::to_string(size);
-        auto decode = reporter.nanoseconds.find("DecodeAndPrint" + suffix);
-        auto walk = reporter.nanoseconds.find("BareWalk" + suffix);
-        if (decode == reporter.nanoseconds.end() || walk == reporter.nanoseconds.end() || walk->second <= 0) continue;
+        auto find = [&reporter, &suffix](const char* name) {
+            auto found = reporter.nanoseconds.find(name + suffix);
+            return found == reporter.nanoseconds.end() ? 0.0 : found->second;
+        };
+        double printed = find("DecodeAndPrint"), decoded = find("Decode"), walked = find("BareWalk");
+        if (printed <= 0 || decoded <= 0 || walked <= 0) continue;
         double elements = double(size);
-        std::printf("%6lld elements: decode and print %8.1f ns/element, bare walk %6.2f ns/element, ratio %.1f\n",
-                    static_cast<long long>(size), decode->second / elements, walk->second / elements,
-                    decode->second / walk->second);
+        std::printf("%6lld elements: decode and print %8.1f ns/element, decode %7.1f ns/element, bare walk %5.2f "
+                    "ns/element; decode/walk %.0f, decode and print/walk %.0f\n",
+                    static_cast<long long>(size), printed / elements, decoded / elements, walked / elements,
+                    decoded / walked, printed / walked);
     }
     return 0;
 }
