@@ -14,6 +14,7 @@
 #include "sim/MediumChanger.h"
 #include "sim/Models.h"
 #include "sim/TapeDrive.h"
+#include "sim/TapeVpd.h"
 
 namespace sim {
 
@@ -239,6 +240,21 @@ bool setReboot(SpcUnit& unit, const Statement& s, std::string& error) {
     return true;
 }
 
+// automation=yes|no and loadid=<32-bit number>: the vital product data of a tape drive.
+bool describeTapeVpd(TapeDrive& drive, const Statement& s, std::string& error) {
+    if (s.values.count("automation") == 0 && s.values.count("loadid") == 0) return true;
+    const std::string automation = valueOr(s, "automation", "yes");
+    const std::string loadId = valueOr(s, "loadid", std::to_string(kFirstLoadId));
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(loadId.c_str(), &end, 0);
+    if ((automation != "yes" && automation != "no") || loadId.empty() || *end != '\0' || value > 0xFFFFFFFFull) {
+        error = "automation needs yes or no, loadid a 32-bit number";
+        return false;
+    }
+    giveTapeVpd(drive, automation == "yes", static_cast<std::uint32_t>(value));
+    return true;
+}
+
 std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statement& s,
                                            std::string& error) {
     std::optional<Transport> transport =
@@ -286,12 +302,15 @@ std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statem
         identity.peripheralType = static_cast<std::uint8_t>(*type);
     }
     std::shared_ptr<SpcUnit> unit;
-    if (kind == "changer")
+    if (kind == "changer") {
         unit = std::make_shared<MediumChanger>(ChangerLayout{}, identity);
-    else if (kind == "disk")
+    } else if (kind == "disk") {
         unit = std::make_shared<SpcUnit>(identity);
-    else
-        unit = std::make_shared<TapeDrive>(identity);
+    } else {
+        auto drive = std::make_shared<TapeDrive>(identity);
+        if (!describeTapeVpd(*drive, s, error)) return nullptr;
+        unit = drive;
+    }
     if (!setReboot(*unit, s, error)) return nullptr;
     return unit;
 }

@@ -6,6 +6,7 @@
 
 #include "core/Bytes.h"
 #include "sim/Machine.h"
+#include "sim/TapeVpd.h"
 
 namespace sim {
 
@@ -208,6 +209,7 @@ TapeDrive::TapeDrive(UnitIdentity identity) : SpcUnit(std::move(identity)) {
     for (const auto& page : kDefaultModePages) setModePage(page);
     dataProtectionPage_ = kDefaultDataProtectionPage;
     refreshModeData();
+    giveTapeVpd(*this, true, kFirstLoadId);
 }
 
 bool TapeDrive::insertCartridge(TapeCartridge cartridge) {

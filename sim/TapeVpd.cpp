@@ -1,6 +1,7 @@
 #include "sim/TapeVpd.h"
 
 #include "core/Bytes.h"
+#include "sim/SpcUnit.h"
 
 namespace sim {
 
@@ -112,6 +113,12 @@ std::vector<std::uint8_t> firmwareDesignationPage(std::uint8_t peripheralType, s
     putText(page, 12, revision);
     putText(page, 24, "SIMLOAD");
     return page;
+}
+
+void giveTapeVpd(SpcUnit& drive, bool automationReady, std::uint32_t loadId) {
+    const UnitIdentity& identity = drive.identity();
+    if (auto layout = vpdLayoutFor(identity.product)) drive.setBuffer(layout->bufferId, vpdImage(*layout, automationReady));
+    drive.setVpdPage(0x03, firmwareDesignationPage(identity.peripheralType, loadId, identity.revision));
 }
 
 }  // namespace sim

@@ -9,6 +9,8 @@
 
 namespace sim {
 
+class SpcUnit;
+
 // One named record of the record-form image.
 struct VpdRecord {
     std::string name;
@@ -43,5 +45,13 @@ std::vector<std::uint8_t> readBufferDescriptor(std::uint32_t capacity);
 // INQUIRY page 03h (43 bytes) with the load id at bytes 8 to 11.
 std::vector<std::uint8_t> firmwareDesignationPage(std::uint8_t peripheralType, std::uint32_t loadId,
                                                   const std::string& revision);
+
+// The load id of a drive's first firmware load; third- and fourth-generation drives with a
+// newer load report one above A1700D75h.
+constexpr std::uint32_t kFirstLoadId = 0xA1600000;
+
+// Gives a drive the vital product data of its family, in the READ BUFFER buffer the family keeps
+// them in, and its firmware designation page with that load id.
+void giveTapeVpd(SpcUnit& drive, bool automationReady, std::uint32_t loadId);
 
 }  // namespace sim

@@ -1,16 +1,18 @@
 #include "update/ProductKey.h"
-#include "update/ProductKeyChecks.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "changer/ChangerDriveMapping.h"
 #include "core/Bytes.h"
 #include "core/Logger.h"
 #include "core/ScsiCmdInquiry.h"
 #include "core/ScsiCmdReadBuffer.h"
 #include "core/ScsiTarget.h"
+#include "scan/DeviceController.h"
 #include "update/ConfigStrings.h"
 #include "update/ProcessObjects.h"
+#include "update/ProductKeyChecks.h"
 #include "update/VpdRecords.h"
 
 namespace {
@@ -80,6 +82,20 @@ void checkAutomationReady(ScsiTarget& device, const std::string& model, std::str
         checkFlagByte(image.getIoData(), length, entry->flagOffset, key);
 }
 
+void checkLibrary(ScsiTarget& device, std::string& key) {
+    ChangerDriveMapping mapping;
+    std::vector<DriveMapping> mappings;
+    mapping.getMapping(deviceController, mappings);
+    logger->logDebug("MAIN", 0, "Drive/Libray Map contains %d ", static_cast<int>(mappings.size()));
+    const std::string serial = device.getSerialNumber();
+    for (const auto& entry : mappings) {
+        if (entry.DriveSerialNumber != serial) continue;
+        logger->logDebug("MAIN", 0, "Library Check %s is used inside a library", serial.c_str());
+        key += ":Library";
+        return;
+    }
+}
+
 void checkLoad(ScsiTarget& device, const std::string& model, std::string& key) {
     ScsiCmdInquiry page(kFirmwareDesignationPage, true, kFirmwareDesignationLength);
     if (device.scsiExecCDB(page) != RC_CMD_OK) return;
@@ -102,6 +118,7 @@ const char* getProductString(ScsiTarget* device, std::string& key) {
         key += ":";
         key += device->getInterfaceType();
         if (automationReadyMode) checkAutomationReady(*device, model, key);
+        if (libraryMode) checkLibrary(*device, key);
         checkLoad(*device, model, key);
     }
     logger->logDebug("MAIN", 0, "Productstring is <%s>", key.c_str());

@@ -34,19 +34,10 @@ void logStart(int mode) {
 bool isSupported(ScsiTarget& device, ConfigFilename& configuration, ComponentId& componentIds) {
     std::string key;
     getProductString(&device, key);
-    if (configuration.getStatus() != 0) {
-        bool supported = componentIds.isValid(key);
-        logger->logDebug("CFGC", 0,
-                         supported ? "Product is supported through Devlist.txt==>%s<=="
-                                   : "Product is NOT supported through Devlist.txt==>%s<==",
-                         key.c_str());
-        return supported;
-    }
-    bool supported = configuration.isValid(key);
-    logger->logDebug("CFGC", 0,
-                     supported ? "Product is supported through Config.txt==>%s<=="
-                               : "Product is NOT supported through Config.txt==>%s<==",
-                     key.c_str());
+    const bool byDevlist = configuration.getStatus() != 0;
+    const bool supported = byDevlist ? componentIds.isValid(key) : configuration.isValid(key);
+    logger->logDebug("CFGC", 0, "Product is %s through %s==>%s<==", supported ? "supported" : "NOT supported",
+                     byDevlist ? "Devlist.txt" : "Config.txt", key.c_str());
     return supported;
 }
 

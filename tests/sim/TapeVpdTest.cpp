@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "core/Bytes.h"
+#include "sim/Machine.h"
+#include "sim/MachineDescription.h"
+#include "sim/Models.h"
+#include "sim/TapeDrive.h"
 #include "sim/TapeVpd.h"
 #include "update/ProductKeyChecks.h"
 #include "update/VpdRecords.h"
@@ -47,6 +53,69 @@ TEST(TapeVpd, DescriptorAndFirmwareDesignationPage) {
     EXPECT_EQ(page[1], 0x03);
     EXPECT_EQ(page[3], 39);
     EXPECT_EQ(zek::getBe32(page.data() + 8), 0xA1700D76u);
+}
+
+}  // namespace
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes send(sim::ScsiUnit& unit, Bytes cdb, std::uint32_t length) {
+    Bytes data(length, 0);
+    sim::ScsiRequest request{std::move(cdb), sim::Direction::In, data.data(), length};
+    sim::ScsiReply reply = unit.execute(request);
+    EXPECT_EQ(reply.status, sim::kStatusGood);
+    data.resize(reply.transferred);
+    return data;
+}
+
+Bytes readBuffer(sim::ScsiUnit& unit, std::uint8_t mode, std::uint8_t id, std::uint32_t length) {
+    Bytes cdb{0x3C, mode, id, 0, 0, 0, 0, 0, 0, 0};
+    zek::putBe24(cdb.data() + 6, length);
+    return send(unit, cdb, length);
+}
+
+TEST(TapeVpd, DriveAnswersItsFamilysBufferAndLoadId) {
+    struct Case {
+        sim::UnitIdentity identity;
+        std::uint8_t bufferId;
+    } cases[] = {
+        {sim::ltoDrive(5), 3},
+        {sim::ltoDrive(7, sim::LtoForm::HalfHeight), 3},
+        {sim::enterpriseDrive("R52"), 7},
+    };
+    for (auto& c : cases) {
+        sim::TapeDrive drive(c.identity);
+        Bytes descriptor = readBuffer(drive, 3, c.bufferId, 4);
+        ASSERT_EQ(descriptor.size(), 4u) << c.identity.product;
+        std::uint32_t capacity = zek::getBe24(descriptor.data() + 1);
+        Bytes image = readBuffer(drive, 2, c.bufferId, capacity);
+        EXPECT_EQ(image.size(), capacity) << c.identity.product;
+        EXPECT_TRUE(libraryReadsReady(c.identity.product, image)) << c.identity.product;
+        Bytes page = send(drive, {0x12, 0x01, 0x03, 0x00, 0x2B, 0x00}, 43);
+        ASSERT_EQ(page.size(), 43u);
+        EXPECT_EQ(zek::getBe32(page.data() + 8), sim::kFirstLoadId);
+    }
+}
+
+TEST(TapeVpd, DescribedDrivesTakeTheirFlagAndLoadId) {
+    std::istringstream description(
+        "port 0\n"
+        "unit 0 0 1 0 lto gen=4 automation=no loadid=0xA1700D76 name=late\n"
+        "unit 0 0 2 0 lto gen=4 name=early\n");
+    auto result = sim::loadMachineDescription(description);
+    ASSERT_TRUE(result.ok) << result.error;
+    auto& late = *result.units.at("late");
+    EXPECT_FALSE(libraryReadsReady("ZEKDRV-FQ4", readBuffer(late, 2, 3, 0x200)));
+    EXPECT_EQ(zek::getBe32(send(late, {0x12, 0x01, 0x03, 0x00, 0x2B, 0x00}, 43).data() + 8), 0xA1700D76u);
+    EXPECT_TRUE(libraryReadsReady("ZEKDRV-FQ4", readBuffer(*result.units.at("early"), 2, 3, 0x200)));
+
+    for (const char* wrong : {"automation=maybe", "loadid=0x100000000", "loadid=12x"}) {
+        sim::Machine::instance().reset();
+        std::istringstream bad(std::string("port 0\nunit 0 0 1 0 lto gen=4 ") + wrong + "\n");
+        EXPECT_FALSE(sim::loadMachineDescription(bad).ok) << wrong;
+    }
 }
 
 }  // namespace

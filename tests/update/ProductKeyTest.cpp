@@ -271,6 +271,19 @@ TEST_F(ProductKeyTest, ShortFirmwareDesignationPageHasNoLoadId) {
     for (const auto& line : logOf(out)) EXPECT_EQ(line.find("Load ID"), std::string::npos) << line;
 }
 
+TEST_F(ProductKeyTest, LibraryModeWithoutChangersAddsNoMark) {
+    attach();
+    giveRawImage(3, sim::rawVpdImage(0x200, 0x1D7, true), 0x200);
+    libraryMode = true;
+    zektest::CaptureStdout out;
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    EXPECT_EQ(key(), "ZEK-ZT-FQ5:SAS:AutomationReady");
+    auto lines = logOf(out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "MAIN0000D Drive/Libray Map contains 0 "), lines.end());
+    EXPECT_TRUE(target.isOpened());
+    EXPECT_EQ(cdbs().back(), kPage3Cdb);
+}
+
 TEST_F(ProductKeyTest, DeviceThatCannotBeOpenedKeepsItsStoredStrings) {
     attach();
     giveRawImage(3, sim::rawVpdImage(0x200, 0x1D7, true), 0x200);
