@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/Logger.h"
 #include "scan/DeviceController.h"
 #include "sim/Machine.h"
+#include "sim/MachineDescription.h"
 #include "sim/Models.h"
 #include "sim/TapeVpd.h"
 #include "update/ProcessObjects.h"
@@ -221,6 +223,24 @@ TEST_F(ScanScsiBusTest, SwitchLinesKeepTheirFlagsBetweenScans) {
     EXPECT_EQ(scan(), 0);
     EXPECT_TRUE(automationReadyMode);
     EXPECT_EQ(inventory(), asWritten(kHead + deviceElement("C-FQ5", "0,0,3,0", "ZEK-ZEKDRV-FQ5", kFq5Key, "H5A0") + kTail));
+}
+
+TEST_F(ScanScsiBusTest, LibraryModeMarksTheDrivesInsideALibrary) {
+    std::istringstream description(
+        "port 0\n"
+        "unit 0 0 0 0 changer serial=ZKLIB00001 name=library\n"
+        "unit 0 0 1 0 lto gen=8 serial=ZK8F000001 name=inside\n"
+        "unit 0 0 2 0 lto gen=6 serial=ZK6F000002 automation=no\n"
+        "library library inside\n");
+    ASSERT_TRUE(sim::loadMachineDescription(description).ok);
+    const std::string inside = "ZEK-ZEKDRV-FQ8:SAS:AutomationReady:Library";
+    const std::string outside = "ZEK-ZEKDRV-FQ6:SAS";
+    dir.write("Config.txt", inside + " fq8.bin J3A0\n" + outside + " fq6.bin H6B0\n");
+    dir.write("Devlist.txt", "LibraryCheck=true\nC-FQ8 " + inside + "\n");
+    EXPECT_EQ(scan(), 0);
+    EXPECT_TRUE(libraryMode);
+    EXPECT_EQ(inventory(), asWritten(kHead + deviceElement("C-FQ8", "0,0,1,0", "ZEK-ZEKDRV-FQ8", inside, "H8A0") +
+                                     deviceElement("", "0,0,2,0", "ZEK-ZEKDRV-FQ6", outside, "H6A0") + kTail));
 }
 
 TEST_F(ScanScsiBusTest, SecondLoadThresholdInTheInventory) {
