@@ -11,6 +11,7 @@ namespace {
 
 constexpr HostCommand kCommands[] = {
     {"version", "", "print the library's version text", 0, 0, runVersion},
+    {"scan", "", "scan the SCSI ports and write the inventory of the supported devices", 0, 0, runScan},
 };
 
 constexpr const char* kHelpIntroduction =
@@ -48,6 +49,21 @@ int runVersion(HostSession& session) {
     if (getJorvVersion == nullptr) return kExitUnavailable;
     session.out << getJorvVersion() << "\n";
     return 0;
+}
+
+int runScan(HostSession& session) {
+    auto scanScsiBus = session.entryPoint<int (*)(int)>("scanScsiBus");
+    if (scanScsiBus == nullptr) return kExitUnavailable;
+    const int mode = session.options.mode;
+    const int result = scanScsiBus(mode);
+    // Mode 2 has shown the inventory on standard output already; mode 4 writes none.
+    const std::filesystem::path inventory = std::filesystem::current_path() / "scsiInv.txt";
+    if (mode == 4)
+        session.out << "No inventory written (mode 4)\n";
+    else if (mode != 2 && std::filesystem::exists(inventory))
+        session.out << "Inventory written to " << inventory.string() << "\n";
+    session.out << "scanScsiBus returned " << result << "\n";
+    return result;
 }
 
 const HostCommand* findCommand(const std::string& name) {

@@ -7,14 +7,7 @@ cd "$(dirname "$0")/.."
 WINESERVER=/usr/lib/wine/wineserver64
 platform=${1:?usage: ci-windows.sh native|simulated}
 
-install_missing() {
-    [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null || return 0
-    local need=()
-    for pkg in "$@"; do dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg"); done
-    if [ ${#need[@]} -gt 0 ]; then
-        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
-    fi
-}
+. scripts/install-packages.sh
 
 configure_and_build() {
     local build=$1
@@ -25,7 +18,7 @@ configure_and_build() {
 }
 
 build_native() {
-    install_missing cmake make g++-mingw-w64-x86-64-posix
+    install_missing_packages cmake make g++-mingw-w64-x86-64-posix
     local build=${BUILD_DIR:-build-win-native}
     configure_and_build "$build" -DZEK_PLATFORM=native
     local dll=$build/bin/libzekltojorv-1.dll
@@ -64,7 +57,7 @@ run_under_wine() {
 # version text that the DLL's getJorvVersion returns.
 check_native_host() {
     local build=$1
-    install_missing wine64 wine
+    install_missing_packages wine64 wine
     start_wine "$build"
     local version
     version=$(cd "$build/bin" && /usr/lib/wine/wine64 jorvhost.exe version </dev/null | tr -d '\r')
@@ -76,7 +69,7 @@ check_native_host() {
 }
 
 build_simulated() {
-    install_missing cmake make g++-mingw-w64-x86-64-posix wine64 wine
+    install_missing_packages cmake make g++-mingw-w64-x86-64-posix wine64 wine
     local build=${BUILD_DIR:-build-win-sim}
     configure_and_build "$build" -DZEK_PLATFORM=simulated -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
     run_under_wine "$build"

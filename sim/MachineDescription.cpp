@@ -19,10 +19,11 @@
 namespace sim {
 
 const char* const kDefaultMachineDescription = R"(# The built-in machine.
-# Port 0: a parallel SCSI bus with two older drives, one of them claimed by the Windows tape driver.
+# Port 0: a parallel SCSI bus with two older drives, one of them claimed by the Windows tape driver,
+# the other not ready for automation.
 port 0
 unit 0 0 1 0 lto gen=5 form=half transport=spi serial=ZK5H000101 claimed
-unit 0 0 2 0 lto gen=6 transport=spi serial=ZK6F000102
+unit 0 0 2 0 lto gen=6 transport=spi serial=ZK6F000102 automation=no
 # Port 1: a SAS library with two drives of the maker's driver inside, and a disk.
 port 1
 unit 1 0 0 0 changer serial=ZKLIB00201 name=library driver=zek

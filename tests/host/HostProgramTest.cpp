@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CaptureStdout.h"
 #include "TempWorkDir.h"
 #include "host/HostCommands.h"
 #include "host/HostOptions.h"
@@ -168,9 +170,56 @@ TEST(HostProgram, BuildsTheSimulatedMachineFromItsDescriptionOrTheDefault) {
 TEST(HostProgram, HelpNamesEveryCommandAndOption) {
     HostRun run = runHost({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"version", "--dir DIR", "--library FILE", "--mode N", "--force",
+    for (const char* word : {"version", "scan", "--dir DIR", "--library FILE", "--mode N", "--force",
                              "--machine FILE", "Config.txt", "Devlist.txt"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+}
+
+std::size_t deviceElements(const std::string& xml) {
+    std::size_t count = 0;
+    for (std::size_t at = xml.find("<Device "); at != std::string::npos; at = xml.find("<Device ", at + 1)) ++count;
+    return count;
+}
+
+// The built-in machine with the example configuration: five supported drives, one of them in the
+// library, the drive that is not ready for automation and the library itself left out.
+TEST(HostProgram, ScanWritesTheInventoryOrShowsIt) {
+    zektest::TempWorkDir dir;
+    for (const char* name : {"Config.txt", "Devlist.txt"})
+        std::filesystem::copy_file(std::filesystem::path(ZEK_EXAMPLES_DIR) / name, dir.path() / name);
+    zektest::CaptureStdout library;
+
+    HostRun run = runHost({"scan"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Inventory written to " + (dir.path() / "scsiInv.txt").string() + "\nscanScsiBus returned 0\n");
+    // The file is written in text mode: line ends of the platform.
+    std::string inventory = dir.read("scsiInv.txt");
+    inventory.erase(std::remove(inventory.begin(), inventory.end(), '\r'), inventory.end());
+    EXPECT_EQ(deviceElements(inventory), 5u);
+    EXPECT_NE(inventory.find("display=\"ZEK-ZEKDRV-FQ8:SAS:AutomationReady:Library\""), std::string::npos);
+    EXPECT_EQ(inventory.find("FQ6"), std::string::npos);
+    EXPECT_EQ(inventory.find("ZEKLIB"), std::string::npos);
+    EXPECT_EQ(library.text(), "");
+
+    std::filesystem::remove(dir.path() / "scsiInv.txt");
+    run = runHost({"--mode", "2", "scan"});
+    EXPECT_EQ(run.out, "scanScsiBus returned 0\n");
+    EXPECT_FALSE(dir.exists("scsiInv.txt"));
+    EXPECT_EQ(library.text(), inventory + "\n");
+
+    library.clear();
+    run = runHost({"--mode", "4", "scan"});
+    EXPECT_EQ(run.out, "No inventory written (mode 4)\nscanScsiBus returned 0\n");
+    EXPECT_FALSE(dir.exists("scsiInv.txt"));
+    EXPECT_EQ(library.text(), "");
+
+    dir.write("Config.txt", std::string("# nothing is supported\n"));
+    dir.write("Devlist.txt", std::string("# nothing is supported\n"));
+    run = runHost({"scan"});
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_EQ(deviceElements(dir.read("scsiInv.txt")), 0u);
+    jorvFini();
+    libraryMode = false;
 }
 
 #if !defined(_WIN32)

@@ -1,7 +1,9 @@
 // The sample Config.txt and Devlist.txt of examples/ against the built-in simulated machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "CaptureStdout.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-TEST(ExampleConfiguration, ReadsCleanlyAndCoversEveryDeviceOfTheDefaultMachine) {
+TEST(ExampleConfiguration, ReadsCleanlyAndCoversTheDefaultMachineButTwoDevices) {
     ASSERT_TRUE(sim::loadDefaultMachine().ok);
     std::string configName = std::string(ZEK_EXAMPLES_DIR) + "/Config.txt";
     std::string devlistName = std::string(ZEK_EXAMPLES_DIR) + "/Devlist.txt";
@@ -25,13 +27,18 @@ TEST(ExampleConfiguration, ReadsCleanlyAndCoversEveryDeviceOfTheDefaultMachine) 
     ASSERT_TRUE(config.initialize(configName.data()));
     ASSERT_TRUE(ids.initialize(devlistName.data()));
     logger->setLogLevel(LOG_LEVEL_OFF);
-    for (const std::string& line : out.lines())
+    // The switch line is logged as a line of invalid format, as every switch is.
+    for (const std::string& line : out.lines()) {
+        if (line.find("==>LibraryCheck=true<==") != std::string::npos) continue;
         EXPECT_EQ(line.find("invalid format"), std::string::npos) << line;
+    }
     EXPECT_TRUE(automationReadyMode);
-    EXPECT_FALSE(libraryMode);
+    EXPECT_TRUE(libraryMode);
 
     deviceController.rediscoverSCSIBus(false, "", "", "");
     ASSERT_GT(deviceController.getDeviceCount(), 0);
+    // Left out: the drive that is not ready for automation, and the library itself.
+    const std::string unsupported[] = {"ZEK-ZEKDRV-FQ6:SCSI", "ZEK-ZEKLIB-C24"};
     int drives = 0;
     for (int i = 0; i < deviceController.getDeviceCount(); ++i) {
         ScsiTarget* device = deviceController.getDevice(i);
@@ -39,7 +46,11 @@ TEST(ExampleConfiguration, ReadsCleanlyAndCoversEveryDeviceOfTheDefaultMachine) 
         getProductString(device, key);
         SCOPED_TRACE(key);
         EXPECT_TRUE(ids.isValid(key));
-        if (device->getDeviceTyp() != 1) continue;
+        if (std::find(std::begin(unsupported), std::end(unsupported), key) != std::end(unsupported)) {
+            EXPECT_FALSE(config.isValid(key));
+            continue;
+        }
+        EXPECT_EQ(device->getDeviceTyp(), 1);
         ++drives;
         ASSERT_TRUE(config.isValid(key));
         // Every sample level is newer than the drive's, so an update goes ahead.
@@ -47,8 +58,9 @@ TEST(ExampleConfiguration, ReadsCleanlyAndCoversEveryDeviceOfTheDefaultMachine) 
                               device->getFirmwareVersion()),
                   0);
     }
-    EXPECT_EQ(drives, 6);
+    EXPECT_EQ(drives, 5);
     jorvFini();
+    libraryMode = false;
 }
 
 }  // namespace
