@@ -19,15 +19,15 @@
 namespace sim {
 
 const char* const kDefaultMachineDescription = R"(# The built-in machine.
-# Port 0: a parallel SCSI bus with two older drives, one of them claimed by the Windows tape driver,
-# the other not ready for automation.
+# Port 0: a parallel SCSI bus with two older drives, one of them claimed by the Windows tape driver
+# and ready for automation, the other not.
 port 0
-unit 0 0 1 0 lto gen=5 form=half transport=spi serial=ZK5H000101 claimed
-unit 0 0 2 0 lto gen=6 transport=spi serial=ZK6F000102 automation=no
+unit 0 0 1 0 lto gen=5 form=half transport=spi serial=ZK5H000101 claimed automation=yes
+unit 0 0 2 0 lto gen=6 transport=spi serial=ZK6F000102
 # Port 1: a SAS library with two drives of the maker's driver inside, and a disk.
 port 1
 unit 1 0 0 0 changer serial=ZKLIB00201 name=library driver=zek
-unit 1 0 1 0 lto gen=8 serial=ZK8F000202 name=drive1 driver=zek
+unit 1 0 1 0 lto gen=8 serial=ZK8F000202 name=drive1 driver=zek automation=yes
 unit 1 0 2 0 lto gen=9 form=half serial=ZK9H000203 name=drive2 driver=zek
 unit 1 0 5 0 disk serial=ZKDISK0204 claimed
 library library drive1
@@ -38,7 +38,7 @@ cartridge library 0x0401 ZK0002L9
 port 2
 unit 2 0 3 0 enterprise model=R53 transport=fc serial=ZKE0000301 claimed
 # A USB drive that only its DOS name reaches.
-usbtape Tape7 lto gen=7 form=half serial=ZK7U000401
+usbtape Tape7 lto gen=7 form=half serial=ZK7U000401 automation=yes
 )";
 
 namespace {

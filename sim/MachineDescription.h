@@ -19,7 +19,7 @@
 //
 // Kinds: lto (gen=<n>, form=full|half|gen), enterprise (model=R52|R53|83W|86W), changer, disk.
 // Tape drives also take automation=yes|no (the automation-ready flag of their vital product
-// data) and loadid=<number> (the firmware load id of INQUIRY page 03h).
+// data; no unless given) and loadid=<number> (the firmware load id of INQUIRY page 03h).
 // Identity keys of every kind: transport=sas|fc|spi, serial=, vendor=, product=, revision=,
 // type=<peripheral byte>. After a good microcode image a unit reboots for reboot=<seconds>
 // (default 40) and comes back as rebootreturn= says: itself (the default), rescan (only once

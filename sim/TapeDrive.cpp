@@ -209,7 +209,7 @@ TapeDrive::TapeDrive(UnitIdentity identity) : SpcUnit(std::move(identity)) {
     for (const auto& page : kDefaultModePages) setModePage(page);
     dataProtectionPage_ = kDefaultDataProtectionPage;
     refreshModeData();
-    giveTapeVpd(*this, true, kFirstLoadId);
+    giveTapeVpd(*this, false, kFirstLoadId);
 }
 
 bool TapeDrive::insertCartridge(TapeCartridge cartridge) {

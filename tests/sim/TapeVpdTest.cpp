@@ -76,7 +76,7 @@ Bytes readBuffer(sim::ScsiUnit& unit, std::uint8_t mode, std::uint8_t id, std::u
     return send(unit, cdb, length);
 }
 
-TEST(TapeVpd, DriveAnswersItsFamilysBufferAndLoadId) {
+TEST(TapeVpd, DriveAnswersItsFamilysBufferAndLoadIdNotReadyUntilToldSo) {
     struct Case {
         sim::UnitIdentity identity;
         std::uint8_t bufferId;
@@ -92,7 +92,10 @@ TEST(TapeVpd, DriveAnswersItsFamilysBufferAndLoadId) {
         std::uint32_t capacity = zek::getBe24(descriptor.data() + 1);
         Bytes image = readBuffer(drive, 2, c.bufferId, capacity);
         EXPECT_EQ(image.size(), capacity) << c.identity.product;
-        EXPECT_TRUE(libraryReadsReady(c.identity.product, image)) << c.identity.product;
+        EXPECT_FALSE(libraryReadsReady(c.identity.product, image)) << c.identity.product;
+        sim::giveTapeVpd(drive, true, sim::kFirstLoadId);
+        EXPECT_TRUE(libraryReadsReady(c.identity.product, readBuffer(drive, 2, c.bufferId, capacity)))
+            << c.identity.product;
         Bytes page = send(drive, {0x12, 0x01, 0x03, 0x00, 0x2B, 0x00}, 43);
         ASSERT_EQ(page.size(), 43u);
         EXPECT_EQ(zek::getBe32(page.data() + 8), sim::kFirstLoadId);
@@ -103,7 +106,7 @@ TEST(TapeVpd, DescribedDrivesTakeTheirFlagAndLoadId) {
     std::istringstream description(
         "port 0\n"
         "unit 0 0 1 0 lto gen=4 automation=no loadid=0xA1700D76 name=late\n"
-        "unit 0 0 2 0 lto gen=4 name=early\n");
+        "unit 0 0 2 0 lto gen=4 automation=yes name=early\n");
     auto result = sim::loadMachineDescription(description);
     ASSERT_TRUE(result.ok) << result.error;
     auto& late = *result.units.at("late");

@@ -229,8 +229,8 @@ TEST_F(ScanScsiBusTest, LibraryModeMarksTheDrivesInsideALibrary) {
     std::istringstream description(
         "port 0\n"
         "unit 0 0 0 0 changer serial=ZKLIB00001 name=library\n"
-        "unit 0 0 1 0 lto gen=8 serial=ZK8F000001 name=inside\n"
-        "unit 0 0 2 0 lto gen=6 serial=ZK6F000002 automation=no\n"
+        "unit 0 0 1 0 lto gen=8 serial=ZK8F000001 name=inside automation=yes\n"
+        "unit 0 0 2 0 lto gen=6 serial=ZK6F000002\n"
         "library library inside\n");
     ASSERT_TRUE(sim::loadMachineDescription(description).ok);
     const std::string inside = "ZEK-ZEKDRV-FQ8:SAS:AutomationReady:Library";
