@@ -1,9 +1,9 @@
 #include "host/HostCommands.h"
 
-#include "host/MachineSetup.h"
-
 #include <filesystem>
 #include <system_error>
+
+#include "host/MachineSetup.h"
 
 namespace jorvhost {
 

@@ -28,7 +28,9 @@ void* LoadedLibrary::symbol(const char* name) const {
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
 }
 
-const char* defaultLibraryName() { return "libzekltojorv-1.dll"; }
+const char* defaultLibraryName() {
+    return "libzekltojorv-1.dll";
+}
 
 #else
 
@@ -49,7 +51,9 @@ void* LoadedLibrary::symbol(const char* name) const {
     return dlsym(handle_, name);
 }
 
-const char* defaultLibraryName() { return "libzekltojorv-1.so"; }
+const char* defaultLibraryName() {
+    return "libzekltojorv-1.so";
+}
 
 #endif
 

@@ -2,8 +2,12 @@
 
 namespace jorvhost {
 
-bool hasSimulatedMachine() { return false; }
+bool hasSimulatedMachine() {
+    return false;
+}
 
-bool setUpMachine(const HostOptions&, std::ostream&) { return true; }
+bool setUpMachine(const HostOptions&, std::ostream&) {
+    return true;
+}
 
 }  // namespace jorvhost

@@ -1,11 +1,12 @@
 #include "host/MachineSetup.h"
-
 #include "sim/Machine.h"
 #include "sim/MachineDescription.h"
 
 namespace jorvhost {
 
-bool hasSimulatedMachine() { return true; }
+bool hasSimulatedMachine() {
+    return true;
+}
 
 bool setUpMachine(const HostOptions& options, std::ostream& err) {
     sim::Machine::instance().reset();

@@ -18,7 +18,7 @@ enum FwReturnCode : int {
 // acts as API_MODE_FILES.
 enum ApiMode : int {
     API_MODE_FILES = 0,
-    API_MODE_DEBUG = 1,  // the logger's level goes to debug before any other work, for good
-    API_MODE_STDOUT = 2,  // the XML reports go to standard output instead of their files
+    API_MODE_DEBUG = 1,         // the logger's level goes to debug before any other work, for good
+    API_MODE_STDOUT = 2,        // the XML reports go to standard output instead of their files
     API_MODE_NO_INVENTORY = 4,  // the scan writes no inventory
 };

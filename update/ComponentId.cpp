@@ -12,7 +12,9 @@ bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-const char* flagLine(bool value, const char* on, const char* off) { return value ? on : off; }
+const char* flagLine(bool value, const char* on, const char* off) {
+    return value ? on : off;
+}
 
 }  // namespace
 
@@ -60,9 +62,9 @@ void ComponentId::logMapAndFlags() {
                          id.c_str());
         if (contains(key, "AutomationReady")) automationReadyMode = true;
     }
-    logger->logDebug(kModule, 0, "%s",
-                     flagLine(automationReadyMode, "AutomationReadyCheck=true",
-                              "AutomationReadyCheck=false"));
+    logger->logDebug(
+        kModule, 0, "%s",
+        flagLine(automationReadyMode, "AutomationReadyCheck=true", "AutomationReadyCheck=false"));
     logger->logDebug(kModule, 0, "%s",
                      flagLine(libraryMode, "LibraryCheck=true", "LibraryCheck=false"));
 }

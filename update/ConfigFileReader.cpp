@@ -36,7 +36,9 @@ std::string cleanLine(std::string segment) {
     return segment;
 }
 
-bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 bool isReadable(const std::string& line) {
     if (line.size() > kMaxConfigLineLength) return false;
@@ -87,8 +89,8 @@ bool readConfigLines(const char* fileName, const char* entryPattern,
         std::size_t length = matchBeginning(buffer.data() + position, buffer.size() - position,
                                             "*?*\n", &start, '*', '?');
         if (length == std::string::npos) break;
-        handleLine(fileName, entryPattern, cleanLine(buffer.substr(position + start, length - start)),
-                   handlers);
+        handleLine(fileName, entryPattern,
+                   cleanLine(buffer.substr(position + start, length - start)), handlers);
         position += length;
     }
     return true;

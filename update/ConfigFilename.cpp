@@ -55,7 +55,9 @@ void ConfigFilename::logMap() {
                          entry.getFilename().c_str(), entry.getUCodeLevel().c_str());
 }
 
-bool ConfigFilename::isValid(std::string& productKey) { return entries.count(productKey) != 0; }
+bool ConfigFilename::isValid(std::string& productKey) {
+    return entries.count(productKey) != 0;
+}
 
 std::string ConfigFilename::getFilename4ProductId(std::string& productKey) {
     auto found = entries.find(productKey);

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool inSet(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
+bool inSet(std::string_view set, char c) {
+    return set.find(c) != std::string_view::npos;
+}
 
 }  // namespace
 

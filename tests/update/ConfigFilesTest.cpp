@@ -15,7 +15,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string debug(const std::string& text) { return "CFGC0000D " + text; }
+std::string debug(const std::string& text) {
+    return "CFGC0000D " + text;
+}
 
 // A text with the NUL bytes of the literal.
 template <std::size_t N>
@@ -53,7 +55,8 @@ const ConfigCase kConfigCases[] = {
      "KEY\t\tfw.bin   A1B2\n",
      0,
      {{"KEY", {"fw.bin", "A1B2"}}},
-     {debug("Filename Map contains 1 entries"), debug("Filename Map [0]: KEY ==>fw.bin<==>A1B2<==")}},
+     {debug("Filename Map contains 1 entries"),
+      debug("Filename Map [0]: KEY ==>fw.bin<==>A1B2<==")}},
     {"the level keeps its blank, the last line needs no line feed",
      "  KEY fw.bin LEVEL \t 2  ",
      0,
@@ -64,8 +67,8 @@ const ConfigCase kConfigCases[] = {
      "KEY fw.bin\nKEY\n",
      2,
      {},
-     {debug("Config.txt invalid format ==>KEY fw.bin<=="), debug("Config.txt invalid format ==>KEY<=="),
-      debug("Filename Map contains 0 entries")}},
+     {debug("Config.txt invalid format ==>KEY fw.bin<=="),
+      debug("Config.txt invalid format ==>KEY<=="), debug("Filename Map contains 0 entries")}},
     {"comments; the pattern text itself is none",
      "# Config.txt of the lab\n#\n#*\n#tape fw.bin 1\n",
      2,
@@ -94,11 +97,7 @@ const ConfigCase kConfigCases[] = {
      {{"A", {"a", "1"}}, {"B", {"b", "2 3"}}},
      {debug("Filename Map contains 2 entries"), debug("Filename Map [0]: A ==>a<==>1<=="),
       debug("Filename Map [1]: B ==>b<==>2 3<==")}},
-    {"an empty file",
-     "",
-     2,
-     {},
-     {debug("Filename Map contains 0 entries")}},
+    {"an empty file", "", 2, {}, {debug("Filename Map contains 0 entries")}},
     {"NUL bytes, control bytes and overlong lines are invalid, the rest is read",
      bytes("X\0Y fw.bin 1\nA a 1\nB\x01 b 2\n") + kLongLine + "\n",
      0,
@@ -146,10 +145,8 @@ TEST_F(ConfigFiles, ConfigKeysAreExactAndReadingAgainAddsToTheMap) {
         const char* file;
         const char* level;
     } lookups[] = {
-        {"VEN-MODEL:SAS", true, "fw1.bin", "L1"},
-        {"OTHER", true, "fw2.bin", "L2"},
-        {"ven-model:sas", false, "", ""},
-        {"VEN-MODEL", false, "", ""},
+        {"VEN-MODEL:SAS", true, "fw1.bin", "L1"}, {"OTHER", true, "fw2.bin", "L2"},
+        {"ven-model:sas", false, "", ""},         {"VEN-MODEL", false, "", ""},
         {"VEN-MODEL:SAS ", false, "", ""},
     };
     for (const auto& l : lookups) {
@@ -170,7 +167,8 @@ TEST_F(ConfigFiles, MissingFilesAreLoggedAndLeaveStatusOne) {
     EXPECT_FALSE(config.initialize(configName));
     EXPECT_FALSE(ids.initialize(devlistName));
     EXPECT_EQ(zektest::withoutTimes(out.lines()),
-              (Lines{debug("File open fails==>Config.txt<=="), debug("File open fails==>Devlist.txt<==")}));
+              (Lines{debug("File open fails==>Config.txt<=="),
+                     debug("File open fails==>Devlist.txt<==")}));
     EXPECT_EQ(config.getStatus(), 1);
     EXPECT_EQ(ids.getStatus(), 1);
 }
@@ -355,14 +353,10 @@ TEST(ConfigStrings, PatternIndexFindsTheShortestMatchedBeginning) {
         bool found;
         int end;
     } cases[] = {
-        {"abc\ndef\n", "*?*\n", true, 4},
-        {"\nabc\nx\n", "*?*\n", true, 5},
-        {"\n\nabc\n", "*?*\n", true, 2},
-        {"\n", "*?*\n", false, -1},
-        {"abc", "*?*\n", false, -1},
-        {"*?*\n", "*?*\n", true, 4},
-        {"abcd", "a?c", true, 3},
-        {"abd", "a?c", false, -1},
+        {"abc\ndef\n", "*?*\n", true, 4}, {"\nabc\nx\n", "*?*\n", true, 5},
+        {"\n\nabc\n", "*?*\n", true, 2},  {"\n", "*?*\n", false, -1},
+        {"abc", "*?*\n", false, -1},      {"*?*\n", "*?*\n", true, 4},
+        {"abcd", "a?c", true, 3},         {"abd", "a?c", false, -1},
         {"axxbyyc", "a*b*c", true, 7},
     };
     for (const auto& c : cases) {

@@ -54,9 +54,9 @@ TEST(ExampleConfiguration, ReadsCleanlyAndCoversTheDefaultMachineButTwoDevices) 
         ++drives;
         ASSERT_TRUE(config.isValid(key));
         // Every sample level is newer than the drive's, so an update goes ahead.
-        EXPECT_GT(std::strcmp(config.getUCodeLevel4ProductId(key).c_str(),
-                              device->getFirmwareVersion()),
-                  0);
+        EXPECT_GT(
+            std::strcmp(config.getUCodeLevel4ProductId(key).c_str(), device->getFirmwareVersion()),
+            0);
     }
     EXPECT_EQ(drives, 5);
     jorvFini();

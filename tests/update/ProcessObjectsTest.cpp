@@ -18,8 +18,8 @@ namespace {
 class ProbeTarget : public ScsiTarget {
   public:
     ReturnCode closeDevice() override {
-        std::cerr << "closed, supported list " << (listOfSupportedDevices.empty() ? "empty" : "full")
-                  << "\n";
+        std::cerr << "closed, supported list "
+                  << (listOfSupportedDevices.empty() ? "empty" : "full") << "\n";
         return ScsiTarget::closeDevice();
     }
     ~ProbeTarget() override { std::cerr << "deleted\n"; }
@@ -42,8 +42,8 @@ TEST(ProcessObjects, ComeUpEmptyWithTheirInitialValues) {
     EXPECT_EXIT(
         {
             bool fresh = logger == &Logger::getLogger() && logger->getFileName() == "logfile.txt" &&
-                         deviceController.getDeviceCount() == 0 &&
-                         listOfSupportedDevices.empty() && automationReadyMode && !libraryMode;
+                         deviceController.getDeviceCount() == 0 && listOfSupportedDevices.empty() &&
+                         automationReadyMode && !libraryMode;
             std::exit(fresh ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -84,7 +84,8 @@ TEST(ProcessObjects, JorvFiniTwiceDeletesOnce) {
     EXPECT_EQ(first, "closed, supported list empty\ndeleted\n");
     EXPECT_EQ(errors.str(), "");
     EXPECT_EQ(zektest::withoutTimes(out.lines()),
-              (std::vector<std::string>{"SCSI0014D clearDeviceList() 1", "SCSI0014D clearDeviceList() 0"}));
+              (std::vector<std::string>{"SCSI0014D clearDeviceList() 1",
+                                        "SCSI0014D clearDeviceList() 0"}));
     EXPECT_EQ(deviceController.getDeviceCount(), 0);
     EXPECT_TRUE(listOfSupportedDevices.empty());
 }
