@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CaptureStdout.h"
+#include "TempWorkDir.h"
 #include "update/ExportedFunctions.h"
 #include "update/ProcessObjects.h"
 
@@ -97,6 +98,16 @@ TEST(ExportedFunctions, VersionTextInOneStaticBuffer) {
     char* second = getJorvVersion();
     EXPECT_EQ(second, first);
     EXPECT_STREQ(second, "1.95 Sep 18 2019");
+}
+
+TEST(ExportedFunctions, AfterJorvFiniThereIsNoDeviceToUpdate) {
+    zektest::TempWorkDir dir;
+    ScsiTarget* device = new ScsiTarget;
+    deviceController.addDevice(device);
+    listOfSupportedDevices.push_back(device);
+    jorvFini();
+    EXPECT_EQ(updateFirmware(0, 0, false), 6);
+    EXPECT_EQ(updateFirmwareAllDevices(0, false), 0);
 }
 
 }  // namespace
