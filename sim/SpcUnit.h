@@ -69,10 +69,12 @@ public:
     // Sense data the next REQUEST SENSE returns.
     void setPendingSense(std::vector<std::uint8_t> sense) { pendingSense_ = std::move(sense); }
 
-    // Mode pages of MODE SENSE(6) / MODE SELECT(6). The mask defaults to every bit of the
-    // page body being changeable; default and saved values start as the current ones.
+    // Mode pages of MODE SENSE(6) / MODE SELECT(6); a page with the subpage format bit in its
+    // first byte is a subpage (subpage code in byte 1, 16-bit page length in bytes 2-3). The
+    // mask defaults to every bit of the page body being changeable; default and saved values
+    // start as the current ones.
     void setModePage(std::vector<std::uint8_t> page, std::vector<std::uint8_t> changeable = {});
-    const ModePage* modePage(std::uint8_t code) const;
+    const ModePage* modePage(std::uint8_t code, std::uint8_t subpage = 0) const;
     void removeModePage(std::uint8_t code) { modePages_.erase(code); }
     // The block descriptor MODE SENSE reports unless block descriptors are disabled.
     std::uint8_t& densityCode() { return densityCode_; }
@@ -117,6 +119,7 @@ protected:
     ScsiReply modeSelect(const ScsiRequest& request);
     // Hooks of MODE SELECT for what a model keeps itself: false refuses the descriptor.
     virtual bool selectBlockDescriptor(const std::uint8_t* descriptor);
+    ModePage* findModePage(std::uint8_t code, std::uint8_t subpage);
     ScsiReply logSense(const ScsiRequest& request);
     ScsiReply readCapacity(const ScsiRequest& request);
     ScsiReply reportLuns(const ScsiRequest& request);
@@ -134,6 +137,8 @@ protected:
     Microcode microcode_{identity_};
     std::int64_t readyAtMilliseconds_ = 0;
     std::map<std::uint8_t, ModePage> modePages_;
+    // Subpages by page code (high byte) and subpage code (low byte).
+    std::map<std::uint16_t, ModePage> modeSubpages_;
     std::uint8_t densityCode_ = 0x00;
     std::uint32_t descriptorBlockLength_ = 0;
     std::uint8_t deviceSpecificParameter_ = 0x10;

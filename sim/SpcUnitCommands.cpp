@@ -15,6 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kIllegalRequest = 0x05;
 constexpr std::uint8_t kAllPages = 0x3F;
+constexpr std::uint8_t kSubpageFormat = 0x40;
 constexpr std::size_t kModeHeader = 4;
 constexpr std::size_t kBlockDescriptor = 8;
 constexpr std::uint8_t kMicrocodeBuffer = 0x04;
@@ -57,6 +58,23 @@ bool isDownloadMode(std::uint8_t mode) {
     return std::find(std::begin(modes), std::end(modes), mode) != std::end(modes);
 }
 
+bool isSubpageFormat(const std::uint8_t* page) {
+    return (page[0] & kSubpageFormat) != 0;
+}
+// Page code byte and length byte of a page, or of a subpage with its 16-bit length.
+std::size_t pageHead(const std::uint8_t* page) {
+    return isSubpageFormat(page) ? 4 : 2;
+}
+// The whole size of the page at `page`, head included; 0 when its head does not fit in `room`.
+std::size_t pageSize(const std::uint8_t* page, std::size_t room) {
+    if (room < 2 || room < pageHead(page)) return 0;
+    return isSubpageFormat(page) ? 4 + std::size_t(zek::getBe16(page + 2))
+                                 : 2 + std::size_t(page[1]);
+}
+std::uint16_t subpageKey(std::uint8_t code, std::uint8_t subpage) {
+    return static_cast<std::uint16_t>((code & kAllPages) << 8 | subpage);
+}
+
 enum BufferMode : std::uint8_t { kCombined = 0x00, kData = 0x02, kDescriptor = 0x03 };
 
 }  // namespace
@@ -77,18 +95,30 @@ void SpcUnit::installPrimaryCommands() {
 }
 
 void SpcUnit::setModePage(Bytes page, Bytes changeable) {
-    if (page.size() < 2) return;
+    if (page.size() < 2 || page.size() < pageHead(page.data())) return;
+    std::size_t head = pageHead(page.data());
     if (changeable.size() != page.size()) {
         changeable.assign(page.size(), 0xFF);
-        changeable[0] = changeable[1] = 0x00;
+        std::fill(changeable.begin(), changeable.begin() + head, 0x00);
     }
-    std::uint8_t code = page[0] & kAllPages;
-    modePages_[code] = ModePage{page, std::move(changeable), page, page};
+    ModePage entry{page, std::move(changeable), page, page};
+    if (isSubpageFormat(page.data()))
+        modeSubpages_[subpageKey(page[0], page[1])] = std::move(entry);
+    else
+        modePages_[page[0] & kAllPages] = std::move(entry);
 }
 
-const ModePage* SpcUnit::modePage(std::uint8_t code) const {
-    auto found = modePages_.find(code);
-    return found == modePages_.end() ? nullptr : &found->second;
+const ModePage* SpcUnit::modePage(std::uint8_t code, std::uint8_t subpage) const {
+    if (subpage == 0) {
+        auto found = modePages_.find(code & kAllPages);
+        return found == modePages_.end() ? nullptr : &found->second;
+    }
+    auto found = modeSubpages_.find(subpageKey(code, subpage));
+    return found == modeSubpages_.end() ? nullptr : &found->second;
+}
+
+ModePage* SpcUnit::findModePage(std::uint8_t code, std::uint8_t subpage) {
+    return const_cast<ModePage*>(modePage(code, subpage));
 }
 
 void SpcUnit::setLogParameter(std::uint8_t page, LogParameter parameter) {
@@ -125,7 +155,6 @@ ScsiReply SpcUnit::modeSense(const ScsiRequest& request) {
     std::uint8_t control = cdbByte(request, 2) >> 6;
     std::uint8_t code = cdbByte(request, 2) & kAllPages;
     std::uint8_t subpage = cdbByte(request, 3);
-    if (subpage != 0 && subpage != 0xFF) return invalidCommandField();
     Bytes answer{0x00, 0x00, deviceSpecificParameter_,
                  std::uint8_t(withDescriptor ? kBlockDescriptor : 0)};
     if (withDescriptor) {
@@ -137,14 +166,15 @@ ScsiReply SpcUnit::modeSense(const ScsiRequest& request) {
     auto append = [&](const ModePage& page) {
         const Bytes* values[] = {&page.current, &page.changeable, &page.defaults, &page.saved};
         Bytes bytes = *values[control];
-        bytes[0] = page.current[0] & kAllPages;
-        bytes[1] = page.current[1];
+        std::size_t head = pageHead(page.current.data());
+        std::copy(page.current.begin(), page.current.begin() + head, bytes.begin());
+        bytes[0] = page.current[0] & (kSubpageFormat | kAllPages);
         answer.insert(answer.end(), bytes.begin(), bytes.end());
     };
     if (code == kAllPages) {
         for (const auto& entry : modePages_) append(entry.second);
     } else {
-        const ModePage* page = modePage(code);
+        const ModePage* page = modePage(code, subpage == 0xFF ? 0 : subpage);
         if (page == nullptr) return invalidCommandField();
         append(*page);
     }
@@ -170,23 +200,23 @@ ScsiReply SpcUnit::modeSelect(const ScsiRequest& request) {
     // Every page is checked before any is changed.
     std::vector<std::pair<ModePage*, std::size_t>> changes;
     for (std::size_t at = kModeHeader + descriptorLength; at < length;) {
-        if (at + 2 > length) return listLengthError();
-        std::size_t size = 2 + std::size_t(list[at + 1]);
-        if (at + size > length) return listLengthError();
-        auto found = modePages_.find(list[at] & kAllPages);
-        if (found == modePages_.end() || found->second.current.size() != size)
+        std::size_t size = pageSize(list + at, length - at);
+        if (size == 0 || at + size > length) return listLengthError();
+        bool subpageFormat = isSubpageFormat(list + at);
+        ModePage* page = findModePage(list[at], subpageFormat ? list[at + 1] : 0);
+        if (page == nullptr || page->current.size() != size)
             return invalidListField();
-        const ModePage& page = found->second;
-        for (std::size_t i = 2; i < size; ++i)
-            if (((list[at + i] ^ page.current[i]) & ~page.changeable[i]) != 0)
+        for (std::size_t i = pageHead(list + at); i < size; ++i)
+            if (((list[at + i] ^ page->current[i]) & ~page->changeable[i]) != 0)
                 return invalidListField();
-        changes.emplace_back(&found->second, at);
+        changes.emplace_back(page, at);
         at += size;
     }
     if (descriptorLength != 0 && !selectBlockDescriptor(list + kModeHeader))
         return invalidListField();
     for (auto& [page, at] : changes) {
-        std::copy(list + at + 2, list + at + page->current.size(), page->current.begin() + 2);
+        std::size_t head = pageHead(list + at);
+        std::copy(list + at + head, list + at + page->current.size(), page->current.begin() + head);
         if (savePages) page->saved = page->current;
     }
     return good();

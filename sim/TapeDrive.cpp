@@ -126,24 +126,45 @@ std::vector<std::uint8_t> densityDescriptor(const Density& density, bool writabl
 }
 
 // Mode pages a drive starts with: control, data compression (enabled), device configuration
-// and medium partition (both kept up to date with the cartridge).
+// and medium partition (both kept up to date with the cartridge), the device configuration
+// extension (data safe mode off), power condition (idle C after 600 s), the control data
+// protection subpage (no logical block protection) and the maker's subpages 40h (skip sync
+// off) and 43h (archive mode unthread off) of page 30h.
 constexpr std::uint8_t kDeviceConfigurationPage = 0x10;
 constexpr std::uint8_t kMediumPartitionPage = 0x11;
 constexpr std::size_t kMaximumPartitions = 4;
 constexpr std::size_t kPartitionSizes = 8;  // offset of the sizes in the partition page
 constexpr std::uint64_t kMegabyte = 1000000;
 
+std::vector<std::uint8_t> subpage(std::uint8_t code, std::uint8_t subpageCode,
+                                  std::size_t bodyLength) {
+    std::vector<std::uint8_t> page(4 + bodyLength, 0);
+    page[0] = static_cast<std::uint8_t>(0x40 | code);
+    page[1] = subpageCode;
+    putBe16(&page[2], static_cast<std::uint32_t>(bodyLength));
+    return page;
+}
+
+std::vector<std::uint8_t> powerConditionPage() {
+    std::vector<std::uint8_t> page(2 + 0x26, 0);
+    page[0] = 0x1A;
+    page[1] = 0x26;
+    page[3] = 0x08;            // idle C condition enabled
+    putBe32(&page[16], 6000);  // idle C condition timer, 100 ms units
+    return page;
+}
+
 const std::vector<std::uint8_t> kDefaultModePages[] = {
     {0x0A, 0x0A, 0x02, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0},
     {0x0F, 0x0E, 0xC0, 0x80, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0},
     {kDeviceConfigurationPage, 0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {kMediumPartitionPage, 0x0E, kMaximumPartitions - 1, 0, 0x30, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    subpage(kDeviceConfigurationPage, 0x01, 0x1C),
+    powerConditionPage(),
+    subpage(0x0A, 0xF0, 0x1C),
+    subpage(0x30, 0x40, 0x0C),
+    subpage(0x30, 0x43, 0x0C),
 };
-
-// Control data protection (0Ah, subpage F0h): no logical block protection.
-const std::vector<std::uint8_t> kDefaultDataProtectionPage = {0x4A, 0xF0, 0x00, 0x1C, 0, 0, 0, 0, 0, 0, 0,
-                                                              0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0,
-                                                              0,    0,    0,    0,    0, 0, 0, 0, 0, 0};
 
 // Medium auxiliary memory attributes below this identifier belong to the drive and are read only.
 constexpr std::uint16_t kFirstHostAttribute = 0x0800;
@@ -207,7 +228,6 @@ TapeDrive::TapeDrive(UnitIdentity identity) : SpcUnit(std::move(identity)) {
                                                     : (this->*command.member)(r);
         });
     for (const auto& page : kDefaultModePages) setModePage(page);
-    dataProtectionPage_ = kDefaultDataProtectionPage;
     refreshModeData();
     giveTapeVpd(*this, false, kFirstLoadId);
 }
@@ -789,21 +809,7 @@ bool TapeDrive::selectBlockDescriptor(const std::uint8_t* descriptor) {
 
 ScsiReply TapeDrive::modeSense6(const ScsiRequest& request) {
     refreshModeData();
-    bool dataProtection = (request.cdb[2] & 0x3F) == 0x0A && request.cdb[3] == 0xF0;
-    return dataProtection ? dataProtectionSense(request) : modeSense(request);
-}
-
-ScsiReply TapeDrive::dataProtectionSense(const ScsiRequest& request) {
-    bool withDescriptor = (request.cdb[1] & 0x08) == 0;
-    std::vector<std::uint8_t> data = {0, 0, deviceSpecificParameter_, std::uint8_t(withDescriptor ? 8 : 0)};
-    if (withDescriptor) {
-        data.resize(12, 0);
-        data[4] = densityCode_;
-        zek::putBe24(&data[9], descriptorBlockLength_);
-    }
-    data.insert(data.end(), dataProtectionPage_.begin(), dataProtectionPage_.end());
-    data[0] = static_cast<std::uint8_t>(data.size() - 1);
-    return answer(request, std::move(data), request.cdb[4]);
+    return modeSense(request);
 }
 
 // MODE SELECT as the unit does it, plus what only a tape drive takes from it: the buffered
@@ -816,9 +822,12 @@ ScsiReply TapeDrive::modeSelect6(const ScsiRequest& request) {
     const std::uint8_t* list = request.data;
     std::optional<std::vector<std::uint64_t>> layout;
     for (std::size_t at = length >= 4 ? 4 + std::size_t(list[3]) : length; at + 2 <= length;) {
-        std::size_t size = 2 + std::size_t(list[at + 1]);
-        if (at + size > length) break;  // the unit refuses the list
-        if ((list[at] & 0x3F) == kMediumPartitionPage) {
+        bool subpageFormat = (list[at] & 0x40) != 0;
+        if (subpageFormat && at + 4 > length) break;  // the unit refuses the list
+        std::size_t size =
+            subpageFormat ? 4 + std::size_t(getBe16(list + at + 2)) : 2 + std::size_t(list[at + 1]);
+        if (at + size > length) break;
+        if (!subpageFormat && (list[at] & 0x3F) == kMediumPartitionPage) {
             layout = partitionsOf(list + at, size);
             if (!layout) return invalidFieldInParameterList();
         }

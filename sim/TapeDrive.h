@@ -85,10 +85,10 @@ public:
     // MODE SELECT of the medium partition page sets them too.
     void setPartitionLayout(std::vector<std::uint64_t> capacities) { partitionLayout_ = std::move(capacities); }
     const std::vector<std::uint64_t>& partitionLayout() const { return partitionLayout_; }
-    // The control data protection page (0Ah, subpage F0h) as MODE SENSE returns it. The other
-    // mode pages are the unit's; the header, the block descriptor and pages 10h and 11h follow
-    // the drive's state.
-    void setDataProtectionPage(std::vector<std::uint8_t> page) { dataProtectionPage_ = std::move(page); }
+    // The control data protection page (0Ah, subpage F0h) as MODE SENSE returns it. The mode
+    // pages are the unit's; the header, the block descriptor and pages 10h and 11h follow the
+    // drive's state.
+    void setDataProtectionPage(std::vector<std::uint8_t> page) { setModePage(std::move(page)); }
 
     // Another initiator holds a reservation: commands that need access answer RESERVATION CONFLICT.
     void setReservedByOtherInitiator(bool reserved) { reservedByOther_ = reserved; }
@@ -147,7 +147,6 @@ private:
 
     // Brings the mode data the unit answers up to the drive's state.
     void refreshModeData();
-    ScsiReply dataProtectionSense(const ScsiRequest& request);
     std::optional<std::vector<std::uint64_t>> partitionsOf(const std::uint8_t* page, std::size_t length) const;
 
     ScsiReply readObjects(std::uint32_t count, bool fixed, bool sili, std::uint8_t* data, std::uint32_t size);
@@ -165,7 +164,6 @@ private:
     bool removalPrevented_ = false;
     std::uint8_t bufferedMode_ = 1;
     std::vector<std::uint64_t> partitionLayout_;
-    std::vector<std::uint8_t> dataProtectionPage_;
     std::optional<std::vector<std::uint8_t>> unitAttention_;
     bool reservedByOther_ = false;
     bool reserved_ = false;

@@ -125,6 +125,42 @@ TEST_F(SpcUnitCommands, ModeSelectTakesTheBlockDescriptor) {
     EXPECT_EQ(run(unit, {0x15, 0x10, 0, 0, 12, 0}, Bytes(4, 0)).status, sim::kStatusGood);
 }
 
+TEST_F(SpcUnitCommands, SubpagesAnswerAndChangeByPageAndSubpageCode) {
+    unit.setModePage({0x70, 0x40, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04},
+                     {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00});
+    unit.setModePage({0x70, 0x43, 0x00, 0x02, 0xAA, 0xBB});
+    Answer sense = run(unit, {0x1A, 0x08, 0x30, 0x43, 0xFF, 0}, {}, 255);
+    EXPECT_EQ(sense.data, (Bytes{0x09, 0x00, 0x10, 0x00, 0x70, 0x43, 0x00, 0x02, 0xAA, 0xBB}));
+    // A page without subpages is not answered for a subpage code, nor a subpage for code 0.
+    EXPECT_EQ(run(unit, {0x1A, 0x08, 0x10, 0x43, 0xFF, 0}, {}, 255).sense, kInvalidCdbField);
+    EXPECT_EQ(run(unit, {0x1A, 0x08, 0x30, 0x00, 0xFF, 0}, {}, 255).sense, kInvalidCdbField);
+
+    auto select = [&](Bytes page) {
+        Bytes list{0, 0, 0x10, 0};
+        list.insert(list.end(), page.begin(), page.end());
+        return run(unit, {0x15, 0x01, 0, 0, std::uint8_t(list.size()), 0}, list);
+    };
+    EXPECT_EQ(select({0x70, 0x40, 0x00, 0x04, 0x81, 0x02, 0x03, 0x04}).status, sim::kStatusGood);
+    EXPECT_EQ(unit.modePage(0x30, 0x40)->current[4], 0x81);
+    EXPECT_EQ(unit.modePage(0x30, 0x40)->saved[4], 0x81);
+    EXPECT_EQ(unit.modePage(0x30, 0x43)->current[4], 0xAA);
+
+    struct Case {
+        const char* what;
+        Bytes page;
+        Bytes sense;
+    } cases[] = {
+        {"unchangeable byte", {0x70, 0x40, 0x00, 0x04, 0x01, 0x09, 0x03, 0x04}, kInvalidListField},
+        {"unknown subpage", {0x70, 0x41, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04}, kInvalidListField},
+        {"16-bit length beyond the list", {0x70, 0x40, 0x01, 0x04, 0x01}, kListLengthError},
+        {"subpage head cut short", {0x70, 0x40, 0x00}, kListLengthError},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(select(c.page).sense, c.sense) << c.what;
+        EXPECT_EQ(unit.modePage(0x30, 0x40)->current[4], 0x81) << c.what;
+    }
+}
+
 TEST_F(SpcUnitCommands, LogSensePagesAndParameterPointer) {
     unit.setLogParameter(0x2E, {0x0002, 0x03, {0xAA}});
     unit.setLogParameter(0x2E, {0x0001, 0x03, {0x01, 0x02}});
