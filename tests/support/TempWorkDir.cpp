@@ -42,6 +42,11 @@ std::string TempWorkDir::read(const std::string& name) const {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string TempWorkDir::readText(const std::string& name) const {
+    std::ifstream in(path_ / name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool TempWorkDir::exists(const std::string& name) const {
     return fs::exists(path_ / name);
 }

@@ -23,6 +23,8 @@ public:
     void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     // The whole file, or an empty text when it does not exist.
     std::string read(const std::string& name) const;
+    // The same, read in text mode: on Windows the CR before each LF is dropped.
+    std::string readText(const std::string& name) const;
     bool exists(const std::string& name) const;
 
 private:

@@ -181,7 +181,7 @@ TEST_F(FirmwareUpdate, CleanUpdateSendsTheFileInPiecesAndWaitsForTheReboot) {
     EXPECT_TRUE(logged("DLFW0000D Download Firmware  OK, New Firmware level is E1A0"));
     EXPECT_TRUE(logged("MAIN0000D Firmware upgrade succesful"));
     // The report keeps the level read at the scan.
-    EXPECT_EQ(dir.read("scsiExe.txt"),
+    EXPECT_EQ(dir.readText("scsiExe.txt"),
               header() + element(keyOf(8), "0,0,1,0", 0, "Firmware update successful") + trailer());
     EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
 }
@@ -247,7 +247,7 @@ TEST_F(FirmwareUpdate, CartridgeThatCannotBeUnloadedStopsTheUpdate) {
     EXPECT_TRUE(logged("MAIN0000D Warning - DEVICE DISCONNECTED - RESCAN REQUIRED"));
     EXPECT_TRUE(commands(kWriteBuffer).empty());
     EXPECT_EQ(
-        dir.read("scsiExe.txt"),
+        dir.readText("scsiExe.txt"),
         header() +
             element(keyOf(8), "0,0,1,0", 1, "Device temporary disconnected - RESCAN REQUIRED") +
             trailer());
@@ -324,7 +324,7 @@ TEST_F(FirmwareUpdate, FileProblemsEndTheUpdateBeforeAnythingIsSent) {
         c.setup(dir);
         EXPECT_EQ(updateFirmware(0, 0, false), c.result);
         EXPECT_TRUE(commands(kWriteBuffer).empty());
-        EXPECT_EQ(dir.read("scsiExe.txt"),
+        EXPECT_EQ(dir.readText("scsiExe.txt"),
                   header() + element(keyOf(8), "0,0,1,0", c.result, c.message) + trailer());
     }
 }
@@ -422,7 +422,7 @@ TEST_F(FirmwareUpdate, DriveThatNeverAnswersAgainGivesFiveAndOneThatIsNeverReady
         writeImage("fw.bin", 8, "E1A0", 1000);
         scan();
         EXPECT_EQ(updateFirmware(0, 0, false), c.result);
-        EXPECT_EQ(dir.read("scsiExe.txt"),
+        EXPECT_EQ(dir.readText("scsiExe.txt"),
                   header() + element(keyOf(8), "0,0,1,0", c.result, c.message) + trailer());
         EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
     }
@@ -440,7 +440,7 @@ TEST_F(FirmwareUpdate, InvalidIndexGivesSixAndAReportWithoutElements) {
         EXPECT_EQ(seconds() - before, 1);
         EXPECT_TRUE(logged("MAIN0000D Invalid Device Number provided (FW_NO_DRIVE_CONNECTED)"));
         EXPECT_TRUE(logged("MAIN0000D Error - Invalid SCSI address selected"));
-        EXPECT_EQ(dir.read("scsiExe.txt"), header() + trailer());
+        EXPECT_EQ(dir.readText("scsiExe.txt"), header() + trailer());
     }
 }
 
@@ -451,7 +451,7 @@ TEST_F(FirmwareUpdate, DeviceWithoutConfigEntryGivesEightAndItsElement) {
     configure({"OTHER-KEY fw.bin E1A0"});
     EXPECT_EQ(updateFirmware(0, 0, false), 8);
     EXPECT_TRUE(logged("MAIN0000D Not supported product (FW_CONFIG_ERROR)"));
-    EXPECT_EQ(dir.read("scsiExe.txt"),
+    EXPECT_EQ(dir.readText("scsiExe.txt"),
               header() + element(keyOf(8), "0,0,1,0", 8, "Configuration invalid") + trailer());
 }
 
@@ -467,7 +467,7 @@ TEST_F(FirmwareUpdate, BufferThatCannotBeAllocatedGivesNine) {
     EXPECT_EQ(UpdateFirmware(noMemory).updateFirmware(0, 0, false), 9);
     EXPECT_TRUE(logged("DLFW0000D Internal Failure: Memory allocation failed"));
     EXPECT_TRUE(commands(kWriteBuffer).empty());
-    EXPECT_EQ(dir.read("scsiExe.txt"),
+    EXPECT_EQ(dir.readText("scsiExe.txt"),
               header() + element(keyOf(8), "0,0,1,0", 9, "Unknown failure") + trailer());
     EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
 }
@@ -481,7 +481,7 @@ TEST_F(FirmwareUpdate, DriveThatCannotBeOpenedAnyMoreGivesOne) {
     EXPECT_EQ(updateFirmwareAllDevices(0, false), 1);
     EXPECT_TRUE(logged("MAIN0000D Warning - DEVICE DISCONNECTED - RESCAN REQUIRED"));
     EXPECT_TRUE(commands(kWriteBuffer).empty());
-    EXPECT_NE(dir.read("scsiExe.txt").find("<Message id=\"1\">"), std::string::npos);
+    EXPECT_NE(dir.readText("scsiExe.txt").find("<Message id=\"1\">"), std::string::npos);
 }
 
 TEST_F(FirmwareUpdate, AllDevicesInOneReportWithMixedResults) {
@@ -498,7 +498,7 @@ TEST_F(FirmwareUpdate, AllDevicesInOneReportWithMixedResults) {
     EXPECT_EQ(updateFirmwareAllDevices(0, false), 4);
     EXPECT_TRUE(logged(
         "MAIN0000D updateFirmwareAllDevices device [1] will be ignored, no Config.txt entry"));
-    EXPECT_EQ(dir.read("scsiExe.txt"),
+    EXPECT_EQ(dir.readText("scsiExe.txt"),
               header() + element(keyOf(8), "0,0,1,0", 0, "Firmware update successful") +
                   element(keyOf(6), "0,0,3,0", 4, "Firmware update failed") + trailer());
     EXPECT_EQ(first->identity().revision, "E1A0");
@@ -520,9 +520,9 @@ TEST_F(FirmwareUpdate, AllDevicesKeepTheLastFailure) {
 
 TEST_F(FirmwareUpdate, EmptyListGivesAnEmptyReport) {
     EXPECT_EQ(updateFirmwareAllDevices(0, false), 0);
-    EXPECT_EQ(dir.read("scsiExe.txt"), header() + trailer());
+    EXPECT_EQ(dir.readText("scsiExe.txt"), header() + trailer());
     EXPECT_EQ(updateFirmware(0, 0, false), 6);
-    EXPECT_EQ(dir.read("scsiExe.txt"), header() + trailer());
+    EXPECT_EQ(dir.readText("scsiExe.txt"), header() + trailer());
 }
 
 TEST_F(FirmwareUpdate, ModeTwoWritesTheReportAmongTheLogLinesAndOtherModesToTheFile) {
@@ -531,7 +531,7 @@ TEST_F(FirmwareUpdate, ModeTwoWritesTheReportAmongTheLogLinesAndOtherModesToTheF
     scan();
     dir.write("scsiExe.txt", "earlier\n");
     EXPECT_EQ(updateFirmware(0, 2, false), 0);
-    EXPECT_EQ(dir.read("scsiExe.txt"), "earlier\n");
+    EXPECT_EQ(dir.readText("scsiExe.txt"), "earlier\n");
     std::string text = out.text();
     std::string expected = element(keyOf(8), "0,0,1,0", 0, "Firmware update successful");
     EXPECT_NE(text.find(header()), std::string::npos);
@@ -543,7 +543,7 @@ TEST_F(FirmwareUpdate, ModeTwoWritesTheReportAmongTheLogLinesAndOtherModesToTheF
     out.clear();
     EXPECT_EQ(updateFirmware(0, 3, false), 0);
     EXPECT_EQ(out.text(), "");
-    EXPECT_EQ(dir.read("scsiExe.txt"), header() + expected + trailer());
+    EXPECT_EQ(dir.readText("scsiExe.txt"), header() + expected + trailer());
     // Mode 1 raises the log level for good.
     EXPECT_EQ(updateFirmware(0, 1, false), 0);
     EXPECT_EQ(logger->getLogLevel(), LOG_LEVEL_DEBUG);
