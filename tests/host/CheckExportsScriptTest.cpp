@@ -3,15 +3,16 @@
 
 #if !defined(_WIN32)
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "TempWorkDir.h"
 
 namespace {
 
-const char *const kExpected[] = {
+const char* const kExpected[] = {
     "getJorvVersion",
     "scanScsiBus",
     "updateFirmware",
@@ -30,68 +31,63 @@ const char *const kExpected[] = {
 
 // An objdump -p listing whose name table holds the expected names but
 // `leaveOut`, then `extra`.
-std::string listing(const std::string &leaveOut, const std::string &extra) {
-  std::string text =
-      "The Export Tables (interpreted .edata section contents)\n\n"
-      "[Ordinal/Name Pointer] Table\n";
-  int ordinal = 0;
-  for (const char *name : kExpected)
-    if (leaveOut != name)
-      text += "\t[" + std::to_string(ordinal++) + "] " + name + "\n";
-  text += extra;
-  return text + "\nThe Function Table (interpreted .pdata section "
-                "contents)\n\tDllMain\n";
+std::string listing(const std::string& leaveOut, const std::string& extra) {
+    std::string text =
+        "The Export Tables (interpreted .edata section contents)\n\n"
+        "[Ordinal/Name Pointer] Table\n";
+    int ordinal = 0;
+    for (const char* name : kExpected)
+        if (leaveOut != name) text += "\t[" + std::to_string(ordinal++) + "] " + name + "\n";
+    text += extra;
+    return text +
+           "\nThe Function Table (interpreted .pdata section "
+           "contents)\n\tDllMain\n";
 }
 
 struct ScriptRun {
-  int exitCode;
-  std::string output;
+    int exitCode;
+    std::string output;
 };
 
-ScriptRun runScript(const zektest::TempWorkDir &dir, const std::string &table) {
-  dir.write("table.txt", table);
-  dir.write("objdump", "#!/bin/sh\ncat \"$(dirname \"$0\")/table.txt\"\n");
-  std::string command =
-      "chmod +x objdump && OBJDUMP=./objdump bash " ZEK_CHECK_EXPORTS_SCRIPT
-      " lib.dll 2>&1";
-  std::FILE *pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-    output += buffer;
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+ScriptRun runScript(const zektest::TempWorkDir& dir, const std::string& table) {
+    dir.write("table.txt", table);
+    dir.write("objdump", "#!/bin/sh\ncat \"$(dirname \"$0\")/table.txt\"\n");
+    std::string command =
+        "chmod +x objdump && OBJDUMP=./objdump bash " ZEK_CHECK_EXPORTS_SCRIPT " lib.dll 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 TEST(CheckExportsScript, PassesTheTenPlainNamesAndFailsOnAnyDeviation) {
-  const struct {
-    const char *name;
-    std::string table;
-    int exitCode;
-    const char *message;
-  } cases[] = {
-      {"as it should be", listing("", ""), 0,
-       "exports the 10 plain names and 4 decorated ones"},
-      {"an object missing", listing("testHost", ""), 1,
-       "testHost is not exported"},
-      {"an entry point decorated",
-       listing("scanScsiBus", "\t[20] _Z11scanScsiBusi\n"), 1,
-       "scanScsiBus is exported under a decorated name only"},
-      {"jorvFini plain", listing("_Z8jorvFiniv", "\t[20] jorvFini\n"), 1,
-       "unexpected plain name jorvFini"},
-      {"a runtime name", listing("", "\t[20] __mingw_vsnprintf\n"), 1,
-       "unexpected plain name __mingw_vsnprintf"},
-      {"no export table", "The Export Tables\n", 1, "exports nothing"},
-  };
-  zektest::TempWorkDir dir;
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptRun run = runScript(dir, c.table);
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-  }
+    const struct {
+        const char* name;
+        std::string table;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"as it should be", listing("", ""), 0, "exports the 10 plain names and 4 decorated ones"},
+        {"an object missing", listing("testHost", ""), 1, "testHost is not exported"},
+        {"an entry point decorated", listing("scanScsiBus", "\t[20] _Z11scanScsiBusi\n"), 1,
+         "scanScsiBus is exported under a decorated name only"},
+        {"jorvFini plain", listing("_Z8jorvFiniv", "\t[20] jorvFini\n"), 1,
+         "unexpected plain name jorvFini"},
+        {"a runtime name", listing("", "\t[20] __mingw_vsnprintf\n"), 1,
+         "unexpected plain name __mingw_vsnprintf"},
+        {"no export table", "The Export Tables\n", 1, "exports nothing"},
+    };
+    zektest::TempWorkDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptRun run = runScript(dir, c.table);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
 }
 
-} // namespace
+}  // namespace
 
 #endif

@@ -195,14 +195,16 @@ TEST(HostProgram, BuildsTheSimulatedMachineFromItsDescriptionOrTheDefault) {
 TEST(HostProgram, HelpNamesEveryCommandAndOption) {
     HostRun run = runHost({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"version", "scan", "--dir DIR", "--library FILE", "--mode N", "--force",
-                             "--machine FILE", "Config.txt", "Devlist.txt"})
+    for (const char* word : {"version", "scan", "--dir DIR", "--library FILE", "--mode N",
+                             "--force", "--machine FILE", "Config.txt", "Devlist.txt"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
 std::size_t deviceElements(const std::string& xml) {
     std::size_t count = 0;
-    for (std::size_t at = xml.find("<Device "); at != std::string::npos; at = xml.find("<Device ", at + 1)) ++count;
+    for (std::size_t at = xml.find("<Device "); at != std::string::npos;
+         at = xml.find("<Device ", at + 1))
+        ++count;
     return count;
 }
 
@@ -211,17 +213,20 @@ std::size_t deviceElements(const std::string& xml) {
 TEST(HostProgram, ScanWritesTheInventoryOrShowsIt) {
     zektest::TempWorkDir dir;
     for (const char* name : {"Config.txt", "Devlist.txt"})
-        std::filesystem::copy_file(std::filesystem::path(ZEK_EXAMPLES_DIR) / name, dir.path() / name);
+        std::filesystem::copy_file(std::filesystem::path(ZEK_EXAMPLES_DIR) / name,
+                                   dir.path() / name);
     zektest::CaptureStdout library;
 
     HostRun run = runHost({"scan"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "Inventory written to " + (dir.path() / "scsiInv.txt").string() + "\nscanScsiBus returned 0\n");
+    EXPECT_EQ(run.out, "Inventory written to " + (dir.path() / "scsiInv.txt").string() +
+                           "\nscanScsiBus returned 0\n");
     // The file is written in text mode: line ends of the platform.
     std::string inventory = dir.read("scsiInv.txt");
     inventory.erase(std::remove(inventory.begin(), inventory.end(), '\r'), inventory.end());
     EXPECT_EQ(deviceElements(inventory), 5u);
-    EXPECT_NE(inventory.find("display=\"ZEK-ZEKDRV-FQ8:SAS:AutomationReady:Library\""), std::string::npos);
+    EXPECT_NE(inventory.find("display=\"ZEK-ZEKDRV-FQ8:SAS:AutomationReady:Library\""),
+              std::string::npos);
     EXPECT_EQ(inventory.find("FQ6"), std::string::npos);
     EXPECT_EQ(inventory.find("ZEKLIB"), std::string::npos);
     EXPECT_EQ(library.text(), "");
@@ -248,14 +253,34 @@ TEST(HostProgram, ScanWritesTheInventoryOrShowsIt) {
 }
 
 #if !defined(_WIN32)
-TEST(HostProgram, TheProgramPrintsTheVersionOfTheLibraryItLoaded) {
-    std::FILE* pipe = popen(ZEK_HOST_PROGRAM " version", "r");
-    ASSERT_NE(pipe, nullptr);
+// The program's standard output and its exit code.
+std::pair<std::string, int> runProgram(const std::string& arguments) {
+    std::FILE* pipe = popen((std::string(ZEK_HOST_PROGRAM) + " " + arguments).c_str(), "r");
+    if (pipe == nullptr) return {"", -1};
     std::string out;
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(out, "1.95 Sep 18 2019\n");
+    return {out, pclose(pipe)};
+}
+
+TEST(HostProgram, TheProgramPrintsTheVersionOfTheLibraryItLoaded) {
+    EXPECT_EQ(runProgram("version"), std::make_pair(std::string("1.95 Sep 18 2019\n"), 0));
+}
+
+TEST(HostProgram, AtTheProgramsEndJorvFiniEmptiesTheDeviceListBeforeItIsDestroyed) {
+    zektest::TempWorkDir dir;
+    auto [out, status] = runProgram("--mode 1 --dir " + dir.path().string() + " scan");
+    EXPECT_EQ(status, 0) << out;
+    std::istringstream lines(out);
+    std::vector<std::string> log;
+    for (std::string line; std::getline(lines, line);) log.push_back(line);
+    log = zektest::withoutTimes(log);
+    // The built-in machine's seven devices stay listed after the scan; at unload jorvFini
+    // clears the list, then its destructor finds it empty and the logger still writes.
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"scanScsiBus returned 0", "SCSI0014D clearDeviceList() 7",
+                                        "SCSI0014D clearDeviceList() 0"}));
 }
 #endif
 
