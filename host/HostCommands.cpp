@@ -1,5 +1,8 @@
 #include "host/HostCommands.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +15,8 @@ namespace {
 constexpr HostCommand kCommands[] = {
     {"version", "", "print the library's version text", 0, 0, runVersion},
     {"scan", "", "scan the SCSI ports and write the inventory of the supported devices", 0, 0, runScan},
+    {"update", "DEVICE", "scan, then update supported device DEVICE (0 is the first)", 1, 1, runUpdate},
+    {"update-all", "", "scan, then update every supported device", 0, 0, runUpdateAll},
 };
 
 constexpr const char* kHelpIntroduction =
@@ -64,6 +69,50 @@ int runScan(HostSession& session) {
         session.out << "Inventory written to " << inventory.string() << "\n";
     session.out << "scanScsiBus returned " << result << "\n";
     return result;
+}
+
+namespace {
+
+// The library keeps the supported devices of the last scan for as long as it is loaded, so an
+// update follows a scan in the same run, as the firmware-update host does it.
+bool scanBeforeUpdate(HostSession& session) { return runScan(session) != kExitUnavailable; }
+
+int finishUpdate(HostSession& session, const std::string& call, int result) {
+    session.out << call << " returned " << result << "\n";
+    if (session.options.mode != 2)
+        session.out << "Execution report: " << std::filesystem::absolute("scsiExe.txt").string() << "\n";
+    return result;
+}
+
+}  // namespace
+
+int runUpdate(HostSession& session) {
+    const std::string& text = session.options.arguments[0];
+    errno = 0;
+    char* end = nullptr;
+    long device = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || device < INT_MIN || device > INT_MAX) {
+        session.err << "jorvhost: DEVICE needs a number, not \"" << text << "\"\n";
+        return kExitUsage;
+    }
+    auto updateFirmware = session.entryPoint<int (*)(int, int, bool)>("updateFirmware");
+    if (updateFirmware == nullptr || !scanBeforeUpdate(session)) return kExitUnavailable;
+    const HostOptions& o = session.options;
+    int result = updateFirmware(static_cast<int>(device), o.mode, o.force);
+    return finishUpdate(session,
+                        "updateFirmware(" + std::to_string(device) + ", " + std::to_string(o.mode) + ", " +
+                            (o.force ? "true" : "false") + ")",
+                        result);
+}
+
+int runUpdateAll(HostSession& session) {
+    auto updateFirmwareAllDevices = session.entryPoint<int (*)(int, bool)>("updateFirmwareAllDevices");
+    if (updateFirmwareAllDevices == nullptr || !scanBeforeUpdate(session)) return kExitUnavailable;
+    const HostOptions& o = session.options;
+    int result = updateFirmwareAllDevices(o.mode, o.force);
+    return finishUpdate(
+        session, "updateFirmwareAllDevices(" + std::to_string(o.mode) + ", " + (o.force ? "true" : "false") + ")",
+        result);
 }
 
 const HostCommand* findCommand(const std::string& name) {

@@ -43,6 +43,8 @@ struct HostCommand {
 int runVersion(HostSession& session);
 // Calls scanScsiBus with the mode; says where the inventory went.
 int runScan(HostSession& session);
+int runUpdate(HostSession& session);
+int runUpdateAll(HostSession& session);
 
 const HostCommand* findCommand(const std::string& name);
 void printHelp(std::ostream& out);

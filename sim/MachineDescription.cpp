@@ -34,9 +34,10 @@ library library drive1
 library library drive2
 cartridge library 0x0400 ZK0001L8
 cartridge library 0x0401 ZK0002L9
-# Port 2: Fibre Channel with the enterprise drive.
+# Port 2: Fibre Channel with the enterprise drive; its port loses it while it reboots after a
+# microcode download, until the port is rescanned.
 port 2
-unit 2 0 3 0 enterprise model=R53 transport=fc serial=ZKE0000301 claimed
+unit 2 0 3 0 enterprise model=R53 transport=fc serial=ZKE0000301 claimed reboot=90 rebootreturn=rescan
 # A USB drive that only its DOS name reaches.
 usbtape Tape7 lto gen=7 form=half serial=ZK7U000401 automation=yes
 )";

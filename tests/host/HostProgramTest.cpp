@@ -13,6 +13,7 @@
 #include "host/HostOptions.h"
 #include "host/LoadedLibrary.h"
 #include "sim/Machine.h"
+#include "sim/SpcUnit.h"
 #include "update/ExportedFunctions.h"
 #include "update/ProcessObjects.h"
 
@@ -195,8 +196,9 @@ TEST(HostProgram, BuildsTheSimulatedMachineFromItsDescriptionOrTheDefault) {
 TEST(HostProgram, HelpNamesEveryCommandAndOption) {
     HostRun run = runHost({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"version", "scan", "--dir DIR", "--library FILE", "--mode N",
-                             "--force", "--machine FILE", "Config.txt", "Devlist.txt"})
+    for (const char* word : {"version", "scan", "update DEVICE", "update-all", "--dir DIR",
+                             "--library FILE", "--mode N", "--force", "--machine FILE", "Config.txt",
+                             "Devlist.txt"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 
@@ -248,6 +250,55 @@ TEST(HostProgram, ScanWritesTheInventoryOrShowsIt) {
     run = runHost({"scan"});
     EXPECT_EQ(run.exitCode, 6);
     EXPECT_EQ(deviceElements(dir.read("scsiInv.txt")), 0u);
+    jorvFini();
+    libraryMode = false;
+}
+
+// The revision a drive of the simulated machine answers in INQUIRY now.
+std::string revisionAt(int port, std::uint8_t target) {
+    sim::UnitSlot* slot = sim::Machine::instance().port(port)->find(0, target, 0);
+    auto unit = slot == nullptr ? nullptr : std::dynamic_pointer_cast<sim::SpcUnit>(slot->unit);
+    return unit == nullptr ? std::string() : unit->identity().revision;
+}
+
+// The built-in machine with the example configuration and microcode images: every supported
+// drive takes its image, the enterprise drive after its port has lost it and been rescanned.
+TEST(HostProgram, UpdateCommandsScanFirstAndUpdateFromTheExampleImages) {
+    zektest::TempWorkDir dir;
+    for (const auto& file : std::filesystem::directory_iterator(ZEK_EXAMPLES_DIR))
+        std::filesystem::copy_file(file.path(), dir.path() / file.path().filename());
+    zektest::CaptureStdout library;
+    const std::string scanned =
+        "Inventory written to " + (dir.path() / "scsiInv.txt").string() + "\nscanScsiBus returned 0\n";
+    const std::string report = "Execution report: " + (dir.path() / "scsiExe.txt").string() + "\n";
+
+    HostRun run = runHost({"update-all"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, scanned + "updateFirmwareAllDevices(0, false) returned 0\n" + report);
+    std::string xml = dir.readText("scsiExe.txt");
+    EXPECT_EQ(deviceElements(xml), 5u);
+    EXPECT_EQ(xml.find("result=\"false\""), std::string::npos) << xml;
+    const struct {
+        int port;
+        std::uint8_t target;
+        const char* level;
+    } updated[] = {{0, 1, "H5B1"}, {0, 2, "H6A0"}, {1, 1, "H8B2"}, {1, 2, "H9B0"}, {2, 3, "4A41"}};
+    for (const auto& drive : updated) EXPECT_EQ(revisionAt(drive.port, drive.target), drive.level);
+
+    // A new run builds the machine anew; with --force the level is not compared.
+    run = runHost({"--force", "--mode", "2", "update", "3"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "scanScsiBus returned 0\nupdateFirmware(3, 2, true) returned 0\n");
+    EXPECT_NE(library.text().find("<Message id=\"0\">Firmware update successful</Message>"), std::string::npos);
+    EXPECT_EQ(revisionAt(2, 3), "4A41");
+    EXPECT_EQ(revisionAt(1, 1), "H8A0");
+
+    run = runHost({"update", "7"});
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_EQ(run.out, scanned + "updateFirmware(7, 0, false) returned 6\n" + report);
+    run = runHost({"update", "first"});
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.err, "jorvhost: DEVICE needs a number, not \"first\"\n");
     jorvFini();
     libraryMode = false;
 }
