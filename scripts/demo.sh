@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
 # Installs what the build needs (on Debian, as root), builds the library and the host program
-# on the simulated platform, and scans the built-in simulated machine in a scratch working
-# directory with the example Config.txt and Devlist.txt, showing the inventory.
+# on the simulated platform, and runs the main job on the built-in simulated machine in a
+# scratch working directory with the example Config.txt, Devlist.txt and microcode images: a
+# scan, then an update of every supported drive. Shows the inventory, the progress of the
+# updates from the log, the execution report and the result code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 . scripts/install-packages.sh
 install_missing_packages cmake g++ make
 build=${BUILD_DIR:-build-demo}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target jorvhost >/dev/null
+host=$(cd "$build" && pwd)/bin/jorvhost
 work=$(mktemp -d)
-cp examples/Config.txt examples/Devlist.txt "$work"/
+cp examples/Config.txt examples/Devlist.txt examples/*.ucode "$work"/
 cd "$work"
-echo "Scanning the built-in simulated machine in $work with examples/Config.txt and examples/Devlist.txt"
+echo "Scanning and updating the built-in simulated machine in $work"
+echo "(examples/Config.txt, examples/Devlist.txt and the example microcode images)"
 status=0
-"$root/$build/bin/jorvhost" scan || status=$?
+"$host" --mode 1 update-all >jorvhost.log || status=$?
+
 echo
+echo "== Inventory (scsiInv.txt)"
 cat scsiInv.txt
+echo
+echo "== Progress of the updates (the whole log, with every command, is in $work/jorvhost.log)"
+grep -E '^(MAIN|DLFW|VEVE)[0-9]{4}[DIWE] ' jorvhost.log |
+    grep -E 'updateFirmware|START|Product is|detected the Bug|Microcode Filename|Download Firmware|Media is|Filesize|Write Buffer|reboot completed|Work Around|RESCAN_BUS|Firmware upgrade|Error -|Warning -' || true
+echo
+echo "== The host program"
+grep -E '^(Inventory written|No inventory|scanScsiBus returned|updateFirmware|Execution report:)' jorvhost.log || true
+echo
+echo "== Execution report (scsiExe.txt)"
+cat scsiExe.txt
+echo
+echo "Result code: $status"
 exit "$status"
