@@ -3,8 +3,6 @@
 // drive's reboot time plus the waits the procedure prescribes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>

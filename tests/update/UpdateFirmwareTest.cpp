@@ -12,8 +12,6 @@
 #include "CaptureStdout.h"
 #include "TempWorkDir.h"
 #include "core/Logger.h"
-#include "core/ScsiTarget.h"
-#include "scan/DeviceController.h"
 #include "sim/Machine.h"
 #include "sim/Microcode.h"
 #include "sim/Models.h"
@@ -99,18 +97,9 @@ class FirmwareUpdate : public ::testing::Test {
         return image;
     }
 
-    // Every unit of the machine becomes a supported device, as a scan leaves them: in the device
-    // list, opened once by address and closed again.
+    // The scan of the exported function, without an inventory file; Config.txt decides.
     void scan() {
-        for (auto& [number, port] : sim::Machine::instance().ports())
-            for (const auto& slot : port.units()) {
-                auto* device = new ScsiTarget;
-                device->openDevice(static_cast<unsigned char>(number), slot.targetId, slot.pathId,
-                                   slot.lun, "", 1);
-                device->closeDevice();
-                deviceController.addDevice(device);
-                listOfSupportedDevices.push_back(device);
-            }
+        ASSERT_EQ(scanScsiBus(4), 0);
         sim::Machine::instance().clearRecords();
         out.clear();
     }
@@ -132,10 +121,10 @@ class FirmwareUpdate : public ::testing::Test {
     }
 
     std::string element(const std::string& key, const std::string& enumText, int result,
-                        const std::string& message, const std::string& version = "D3I0") const {
-        return "  <Device componentID=\"\" enum=\"" + enumText + "\" display=\"" +
-               key.substr(0, key.find(':')) + "\">\n    <Application display=\"" + key +
-               "\" componentType=\"FRMW\" version=\"" + version + "\">\n      <SPStatus result=\"" +
+                        const std::string& message, const std::string& componentId = "") const {
+        return "  <Device componentID=\"" + componentId + "\" enum=\"" + enumText +
+               "\" display=\"" + key.substr(0, key.find(':')) + "\">\n    <Application display=\"" +
+               key + "\" componentType=\"FRMW\" version=\"D3I0\">\n      <SPStatus result=\"" +
                (result == 0 ? "true" : "false") + "\">\n        <Message id=\"" +
                std::to_string(result) + "\">" + message +
                "</Message>\n      </SPStatus>\n    </Application>\n  </Device>\n";
@@ -148,6 +137,7 @@ class FirmwareUpdate : public ::testing::Test {
 TEST_F(FirmwareUpdate, CleanUpdateSendsTheFileInPiecesAndWaitsForTheReboot) {
     auto drive = addDrive(0, 1, "ZK00000001");
     configure({keyOf(8) + " fw.bin E1A0"});
+    dir.write("Devlist.txt", "12345 " + keyOf(8) + "\n");
     auto image = writeImage("fw.bin", 8, "E1A0", 70000);
     scan();
     std::int64_t before = seconds();
@@ -182,7 +172,8 @@ TEST_F(FirmwareUpdate, CleanUpdateSendsTheFileInPiecesAndWaitsForTheReboot) {
     EXPECT_TRUE(logged("MAIN0000D Firmware upgrade succesful"));
     // The report keeps the level read at the scan.
     EXPECT_EQ(dir.readText("scsiExe.txt"),
-              header() + element(keyOf(8), "0,0,1,0", 0, "Firmware update successful") + trailer());
+              header() + element(keyOf(8), "0,0,1,0", 0, "Firmware update successful", "12345") +
+                  trailer());
     EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
 }
 
@@ -387,7 +378,7 @@ TEST_F(FirmwareUpdate, FileBeyondTheReachOfTheOffsetIsRefusedBeforeAnythingIsSen
 }
 
 TEST_F(FirmwareUpdate, DriveLostByItsPortDuringTheRebootIsFoundAfterARescan) {
-    auto drive = addDrive(2, 5, "ZK00000001");
+    auto drive = addDrive(0, 5, "ZK00000001");
     drive->microcode().reboot() = {sim::RebootReturn::AfterRescan, 90};
     configure({keyOf(8) + " fw.bin E1A0"});
     writeImage("fw.bin", 8, "E1A0", 1000);
@@ -397,7 +388,7 @@ TEST_F(FirmwareUpdate, DriveLostByItsPortDuringTheRebootIsFoundAfterARescan) {
         logged("VEVE0000D Update Firmware has detected the Bug in the Windows Port driver. Try "
                "workaround"));
     EXPECT_TRUE(logged("VEVE0000D Windows Work Around Routine"));
-    EXPECT_TRUE(logged("VEVE0000D Firmware Update \\\\.\\scsi2: IOCTL_SCSI_RESCAN_BUS #0"));
+    EXPECT_TRUE(logged("VEVE0000D Firmware Update \\\\.\\scsi0: IOCTL_SCSI_RESCAN_BUS #0"));
     EXPECT_TRUE(logged("VEVE0000D Windows Work Around Inquiry passed 0"));
     EXPECT_TRUE(logged("DLFW0000D Download Firmware  OK, New Firmware level is E1A0"));
     EXPECT_EQ(drive->identity().revision, "E1A0");
