@@ -15,11 +15,34 @@ constexpr std::uint32_t kUnitSenseLength = 96;
 
 class DriverHandle : public SimHandle {
   public:
-    explicit DriverHandle(std::shared_ptr<DriverDevice> device) : device_(std::move(device)) {}
+    DriverHandle(std::shared_ptr<DriverDevice> device, std::string path)
+        : device_(std::move(device)), path_(std::move(path)) {}
     bool deviceIoControl(IoctlCall& call) override { return device_->deviceIoControl(call); }
+    std::uint32_t tapeCall(TapeCall& call) override { return device_->tapeCall(call); }
+    bool read(void* buffer, std::uint32_t size, std::uint32_t& done,
+              std::uint32_t& error) override {
+        bool succeeded = device_->read(buffer, size, done, error);
+        record(TapeFunction::ReadFile, buffer, done, succeeded ? 0 : error);
+        return succeeded;
+    }
+    bool write(const void* buffer, std::uint32_t size, std::uint32_t& done,
+               std::uint32_t& error) override {
+        bool succeeded = device_->write(buffer, size, done, error);
+        record(TapeFunction::WriteFile, const_cast<void*>(buffer), done, succeeded ? 0 : error);
+        return succeeded;
+    }
 
   private:
+    void record(TapeFunction function, void* buffer, std::uint32_t done, std::uint32_t error) {
+        TapeCall call;
+        call.function = function;
+        call.information = buffer;
+        call.size = done;
+        Machine::instance().recordTapeCall(TapeCallRecord{path_, call, error});
+    }
+
     std::shared_ptr<DriverDevice> device_;
+    std::string path_;
 };
 
 bool fail(IoctlCall& call, std::uint32_t error) {
@@ -68,6 +91,10 @@ bool DriverDevice::deviceIoControl(IoctlCall& call) {
     }
     auto handler = handlers_.find(call.code);
     if (handler != handlers_.end()) return handler->second(call, *slot);
+    if (call.in != nullptr) requests_[call.code].assign(call.in, call.in + call.inSize);
+    bool answered = false;
+    bool succeeded = driverControl(call, *slot, answered);
+    if (answered) return succeeded;
     if (call.code == win::IOCTL_SCSI_GET_INQUIRY_DATA)
         return fail(call, win::ERROR_INVALID_FUNCTION);
     return Machine::instance().port(address_.port)->deviceIoControl(call, slot);
@@ -80,6 +107,25 @@ bool DriverDevice::version(IoctlCall& call) {
     std::memcpy(call.out, version_.data(), std::min(version_.size(), win::ZEK_DRIVER_VERSION_SIZE));
     call.returned = win::ZEK_DRIVER_VERSION_SIZE;
     return true;
+}
+
+const std::vector<std::uint8_t>* DriverDevice::lastRequest(std::uint32_t code) const {
+    auto found = requests_.find(code);
+    return found == requests_.end() ? nullptr : &found->second;
+}
+
+ScsiReply DriverDevice::runOnUnit(UnitSlot& slot, Bytes cdb, Direction direction,
+                                  std::uint8_t* data, std::uint32_t length) {
+    unitCommands_.push_back(cdb);
+    ScsiRequest request;
+    request.cdb = std::move(cdb);
+    request.direction = direction;
+    request.data = data;
+    request.length = data == nullptr ? 0 : length;
+    ScsiReply reply = slot.unit->execute(request);
+    Machine::instance().advance(reply.seconds);
+    if (reply.portError == 0 && reply.status == kStatusCheckCondition) heldSense_ = reply.sense;
+    return reply;
 }
 
 std::vector<std::uint8_t> DriverDevice::senseFromUnit(UnitSlot& slot) {
@@ -115,8 +161,9 @@ bool DriverDevice::requestSense(IoctlCall& call, UnitSlot& slot) {
 std::shared_ptr<DriverDevice> addDriverDevice(const std::string& dosName, DriverKind kind,
                                               ScsiAddress address, std::string version) {
     auto device = std::make_shared<DriverDevice>(kind, address, std::move(version));
-    Machine::instance().addDevice(dosDevicePath(dosName), [device](std::uint32_t&) {
-        return std::make_unique<DriverHandle>(device);
+    std::string path = dosDevicePath(dosName);
+    Machine::instance().addDevice(path, [device, path](std::uint32_t&) {
+        return std::make_unique<DriverHandle>(device, path);
     });
     Machine::instance().dosDeviceNames().push_back(dosName);
     return device;

@@ -29,6 +29,15 @@ bool SimHandle::write(const void*, std::uint32_t, std::uint32_t& done, std::uint
     return false;
 }
 
+std::uint32_t SimHandle::tapeCall(TapeCall&) { return win::ERROR_INVALID_FUNCTION; }
+
+const char* tapeFunctionName(TapeFunction function) {
+    static const char* const names[] = {"GetTapeParameters", "SetTapeParameters", "SetTapePosition",
+                                        "WriteTapemark",     "EraseTape",         "PrepareTape",
+                                        "ReadFile",          "WriteFile"};
+    return names[static_cast<int>(function)];
+}
+
 // Never destroyed: it comes up after the library's process-wide objects, and the library's unload
 // work (closing the devices left in the device list, the time stamps of its log lines) runs on it
 // after the static objects created later are gone.
@@ -71,6 +80,7 @@ std::uint32_t Machine::takePlatformCallFault(const std::string& function) {
 void Machine::clearRecords() {
     passThroughs_.clear();
     ioctls_.clear();
+    tapeCalls_.clear();
 }
 
 void Machine::advance(double seconds) {
@@ -190,6 +200,15 @@ bool Machine::deviceIoControl(void* handle, IoctlCall& call) {
     return found->second.object->deviceIoControl(call);
 }
 
+std::uint32_t Machine::tapeCall(void* handle, TapeCall& call) {
+    auto found = handles_.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (found == handles_.end()) return win::ERROR_INVALID_HANDLE;
+    std::uint32_t error = takePlatformCallFault(tapeFunctionName(call.function));
+    if (error == 0) error = found->second.object->tapeCall(call);
+    tapeCalls_.push_back(TapeCallRecord{found->second.path, call, error});
+    return error;
+}
+
 const char* Machine::systemMessage(std::uint32_t code) {
     static const std::map<std::uint32_t, const char*> messages = {
         {1, "Incorrect function.\r\n"},
@@ -198,6 +217,7 @@ const char* Machine::systemMessage(std::uint32_t code) {
         {5, "Access is denied.\r\n"},
         {6, "The handle is invalid.\r\n"},
         {8, "Not enough memory resources are available to process this command.\r\n"},
+        {19, "The media is write protected.\r\n"},
         {21, "The device is not ready.\r\n"},
         {31, "A device attached to the system is not functioning.\r\n"},
         {50, "The request is not supported.\r\n"},
@@ -207,6 +227,11 @@ const char* Machine::systemMessage(std::uint32_t code) {
         {170, "The requested resource is in use.\r\n"},
         {234, "More data is available.\r\n"},
         {259, "No more data is available.\r\n"},
+        {1100, "The physical end of the tape has been reached.\r\n"},
+        {1101, "A tape access reached a filemark.\r\n"},
+        {1102, "The beginning of the tape or a partition was encountered.\r\n"},
+        {1104, "No more data is on the tape.\r\n"},
+        {1112, "No media in drive.\r\n"},
         {1117, "The request could not be performed because of an I/O device error.\r\n"},
         {1167, "The device is not connected.\r\n"},
     };

@@ -26,6 +26,37 @@ struct IoctlCall {
     std::uint32_t error = 0;  // set when the call fails
 };
 
+// One call of the Windows tape interface (or a ReadFile / WriteFile on a tape device handle) as
+// a simulated device sees it: the method, type or operation, and the arguments that go with it.
+enum class TapeFunction {
+    GetTapeParameters,
+    SetTapeParameters,
+    SetTapePosition,
+    WriteTapemark,
+    EraseTape,
+    PrepareTape,
+    ReadFile,
+    WriteFile,
+};
+const char* tapeFunctionName(TapeFunction function);
+
+struct TapeCall {
+    TapeFunction function = TapeFunction::SetTapePosition;
+    std::uint32_t operation = 0;  // position method, tapemark or erase type, operation
+    std::uint32_t partition = 0;
+    std::uint32_t offsetLow = 0;  // position offset, tapemark count
+    std::uint32_t offsetHigh = 0;
+    bool immediate = false;
+    void* information = nullptr;  // parameter record, or the data of a read or write
+    std::uint32_t size = 0;       // its size; the bytes moved by a read or write
+};
+
+struct TapeCallRecord {
+    std::string path;
+    TapeCall call;
+    std::uint32_t error = 0;  // what the call answered
+};
+
 // An open handle's object. Devices answer control calls; files read and write.
 class SimHandle {
 public:
@@ -34,6 +65,8 @@ public:
     virtual bool read(void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t& error);
     virtual bool write(const void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t& error);
     virtual std::optional<std::uint64_t> size() const { return std::nullopt; }
+    // A tape interface call: NO_ERROR (0) or the Windows error.
+    virtual std::uint32_t tapeCall(TapeCall& call);
 };
 
 // Opens a named device: a new handle object, or null with the Windows error set.
@@ -92,6 +125,9 @@ public:
 
     void* open(const std::string& path, std::uint32_t& error);
     bool deviceIoControl(void* handle, IoctlCall& call);
+    // A tape interface call on a handle, recorded; failPlatformCall with the function's name
+    // ("SetTapePosition", ...) makes it fail.
+    std::uint32_t tapeCall(void* handle, TapeCall& call);
 
     void failIoctl(IoctlFault fault) { ioctlFaults_.push_back(std::move(fault)); }
     void failOpen(const std::string& path, std::uint32_t error, int times = 1);
@@ -101,6 +137,9 @@ public:
 
     const std::vector<PassThroughRecord>& passThroughs() const { return passThroughs_; }
     const std::vector<IoctlRecord>& ioctls() const { return ioctls_; }
+    // Tape interface calls, ReadFile and WriteFile on tape devices included, with their answers.
+    const std::vector<TapeCallRecord>& tapeCalls() const { return tapeCalls_; }
+    void recordTapeCall(TapeCallRecord record) { tapeCalls_.push_back(std::move(record)); }
     void recordPassThrough(PassThroughRecord record) { passThroughs_.push_back(std::move(record)); }
     // Whether pass-through records keep the data the host sent (on after a reset).
     void setRecordDataOut(bool keep) { recordDataOut_ = keep; }
@@ -148,6 +187,7 @@ private:
     std::vector<PassThroughRecord> passThroughs_;
     bool recordDataOut_ = true;
     std::vector<IoctlRecord> ioctls_;
+    std::vector<TapeCallRecord> tapeCalls_;
     std::vector<std::string> dosDeviceNames_;
     std::vector<OpenFault> callFaults_;
     int liveLocalAllocations_ = 0;
