@@ -8,6 +8,7 @@
 
 class ScsiCmdLogSense : public GenericScsiCommand {
   public:
+    ZEKScsiCommand* createZEKCommand() override;
     ScsiCmdLogSense(unsigned char pageControl, unsigned char pageCode,
                     unsigned short parameterPointer, unsigned short allocationLength);
 

@@ -5,6 +5,7 @@
 
 class ScsiCmdModeSelect6 : public GenericScsiCommand {
   public:
+    ZEKScsiCommand* createZEKCommand() override;
     // A parameter list length of 0 sends 255 bytes.
     explicit ScsiCmdModeSelect6(unsigned char parameterListLength);
 

@@ -5,6 +5,7 @@
 
 class ScsiCmdModeSense6 : public GenericScsiCommand {
   public:
+    ZEKScsiCommand* createZEKCommand() override;
     // An allocation length of 0 asks for 255 bytes.
     ScsiCmdModeSense6(bool disableBlockDescriptors, unsigned char pageControl,
                       unsigned char pageCode, unsigned char allocationLength);

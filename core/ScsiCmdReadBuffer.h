@@ -7,6 +7,7 @@
 
 class ScsiCmdReadBuffer : public GenericScsiCommand {
   public:
+    ZEKScsiCommand* createZEKCommand() override;
     ScsiCmdReadBuffer(unsigned char mode, unsigned char bufferId, std::uint32_t bufferOffset,
                       std::uint32_t length);
 

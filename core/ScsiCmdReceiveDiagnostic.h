@@ -5,6 +5,7 @@
 
 class ScsiCmdReceiveDiagnostic : public GenericScsiCommand {
   public:
+    ZEKScsiCommand* createZEKCommand() override;
     explicit ScsiCmdReceiveDiagnostic(unsigned short allocationLength);
 
     void setParameterLength(unsigned short length);

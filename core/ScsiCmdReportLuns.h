@@ -7,6 +7,7 @@
 
 class ScsiCmdReportLuns : public GenericScsiCommand {
   public:
+    ZEKScsiCommand* createZEKCommand() override;
     explicit ScsiCmdReportLuns(std::uint32_t allocationLength);
 
     void setAllocationLength(std::uint32_t length);

@@ -5,6 +5,7 @@
 
 class ScsiCmdSendDiagnostic : public GenericScsiCommand {
   public:
+    ZEKScsiCommand* createZEKCommand() override;
     ScsiCmdSendDiagnostic(bool pageFormat, bool selfTest, unsigned short parameterListLength);
 
     void setSelfTestFlag(bool selfTest);

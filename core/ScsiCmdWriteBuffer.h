@@ -7,6 +7,7 @@
 
 class ScsiCmdWriteBuffer : public GenericScsiCommand {
   public:
+    ZEKScsiCommand* createZEKCommand() override;
     ScsiCmdWriteBuffer(unsigned char mode, unsigned char bufferId, std::uint32_t bufferOffset,
                        std::uint32_t parameterListLength);
 

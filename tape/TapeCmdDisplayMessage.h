@@ -10,6 +10,7 @@
 
 class TapeCmdDisplayMessage : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     static constexpr std::uint32_t kMessageBlockLength = 24;
     static constexpr std::uint32_t kMessageLength = 8;
 

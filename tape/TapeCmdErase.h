@@ -5,6 +5,7 @@
 
 class TapeCmdErase : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdErase(bool longErase, bool immed);
 
     void setLongFlag(bool longErase);

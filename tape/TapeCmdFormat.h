@@ -5,6 +5,7 @@
 
 class TapeCmdFormat : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdFormat(unsigned char formatType, bool immed);
 
     // The low four bits of CDB byte 2; its high four bits keep their values.

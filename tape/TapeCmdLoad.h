@@ -6,6 +6,7 @@
 
 class TapeCmdLoad : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     explicit TapeCmdLoad(bool immed);
 
     void setImmedFlag(bool immed);

@@ -8,6 +8,7 @@
 
 class TapeCmdLocate : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdLocate(bool immed, std::uint32_t blockAddr);
 
     void setImmedFlag(bool immed);

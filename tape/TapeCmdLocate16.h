@@ -8,6 +8,7 @@
 
 class TapeCmdLocate16 : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdLocate16(bool immed, unsigned long long blockId, std::uint32_t partition);
 
     void setImmedFlag(bool immed);

@@ -7,6 +7,7 @@
 
 class TapeCmdLogSelect : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     // A length above 65535 is cut to 65535, the most the CDB's length field holds.
     TapeCmdLogSelect(bool pcr, unsigned char pageControl, std::uint32_t length);
 

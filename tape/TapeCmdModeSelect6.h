@@ -8,6 +8,7 @@
 
 class TapeCmdModeSelect6 : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdModeSelect6(unsigned char bufferedMode, std::uint32_t blockLength);
 
     // Data byte 2: bit 0 of the value goes into the buffered mode field.

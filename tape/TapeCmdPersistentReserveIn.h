@@ -9,6 +9,7 @@
 
 class TapeCmdPersistentReserveIn : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     // A length above 65535 is cut to 65535, the most the CDB's length field holds.
     TapeCmdPersistentReserveIn(PersistReserveInServiceAction serviceAction, std::uint32_t length);
 

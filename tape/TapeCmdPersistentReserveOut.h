@@ -9,6 +9,7 @@
 
 class TapeCmdPersistentReserveOut : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     // A length above 65535 is cut to 65535, the most the CDB's length field holds.
     TapeCmdPersistentReserveOut(PersistReserveOutServiceAction serviceAction,
                                 PersistReserveOutReservationType reservationType,

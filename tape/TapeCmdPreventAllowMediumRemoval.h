@@ -5,6 +5,7 @@
 
 class TapeCmdPreventAllowMediumRemoval : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     explicit TapeCmdPreventAllowMediumRemoval(bool prevent);
 
     void setPreventFlag(bool prevent);

@@ -6,6 +6,7 @@
 
 class TapeCmdQueryLogicalBlockProtection : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdQueryLogicalBlockProtection();
 
     // Each reads 0 (false) when the data buffer does not hold its byte.

@@ -8,6 +8,7 @@
 
 class TapeCmdRead6 : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdRead6(std::uint32_t transferLength, std::uint32_t bufferLength, bool sili, bool fixed);
 
     // Writes the CDB field only; the data buffer keeps its length.

@@ -9,6 +9,7 @@
 
 class TapeCmdReadAttribute : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReadAttribute(unsigned char action, unsigned char volume, unsigned char partition,
                          unsigned short firstAttributeId, std::uint32_t length);
 

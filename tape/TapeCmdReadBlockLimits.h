@@ -7,6 +7,7 @@
 
 class TapeCmdReadBlockLimits : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReadBlockLimits();
 
     // Both 0 when the data buffer is shorter than the 6-byte answer.

@@ -8,6 +8,7 @@
 
 class TapeCmdReadPosition : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReadPosition();
 
     // Each field reads 0 (false) when the data buffer does not hold it.

@@ -5,5 +5,6 @@
 
 class TapeCmdReleaseUnit6 : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReleaseUnit6();
 };

@@ -7,6 +7,7 @@
 
 class TapeCmdReportDensitySupport : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReportDensitySupport(bool media, unsigned short length);
 
     void setMediaFlag(bool media);

@@ -8,6 +8,7 @@
 
 class TapeCmdReportDynamicRuntimeInformation : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReportDynamicRuntimeInformation(unsigned char serviceAction,
                                            unsigned short firstAttribute,
                                            unsigned short lastAttribute, std::uint32_t length);

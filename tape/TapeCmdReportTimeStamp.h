@@ -7,6 +7,7 @@
 
 class TapeCmdReportTimeStamp : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     explicit TapeCmdReportTimeStamp(std::uint32_t length);
 
     // Data bytes 4-9; 0 when the data buffer does not hold them.

@@ -5,5 +5,6 @@
 
 class TapeCmdReserveUnit6 : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReserveUnit6();
 };

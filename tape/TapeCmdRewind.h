@@ -5,6 +5,7 @@
 
 class TapeCmdRewind : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     explicit TapeCmdRewind(bool immed);
 
     void setImmedFlag(bool immed);

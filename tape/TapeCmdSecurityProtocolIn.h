@@ -8,6 +8,7 @@
 
 class TapeCmdSecurityProtocolIn : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdSecurityProtocolIn(unsigned char protocol, unsigned short protocolSpecific,
                               std::uint32_t length);
 

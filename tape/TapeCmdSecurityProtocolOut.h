@@ -8,6 +8,7 @@
 
 class TapeCmdSecurityProtocolOut : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdSecurityProtocolOut(unsigned char protocol, unsigned short protocolSpecific,
                                std::uint32_t length);
 

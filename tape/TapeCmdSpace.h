@@ -7,6 +7,7 @@
 
 class TapeCmdSpace : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     // Code 0 blocks, 1 filemarks, 3 end of data; a negative count moves towards the beginning.
     TapeCmdSpace(unsigned char code, std::int32_t count);
 

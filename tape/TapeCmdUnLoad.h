@@ -5,6 +5,7 @@
 
 class TapeCmdUnLoad : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdUnLoad(bool retention, bool immed);
 
     void setImmedFlag(bool immed);

@@ -7,6 +7,7 @@
 
 class TapeCmdVerify : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdVerify(bool fixed, bool bytcmp, bool immed, bool vbf, bool vlbpm, bool vte,
                   std::uint32_t length);
 

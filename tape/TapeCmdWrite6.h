@@ -8,6 +8,7 @@
 
 class TapeCmdWrite6 : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdWrite6(std::uint32_t transferLength, std::uint32_t bufferLength, bool fixed);
 
     // Writes the CDB field only; the data buffer keeps its length.

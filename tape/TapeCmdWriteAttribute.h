@@ -7,6 +7,7 @@
 
 class TapeCmdWriteAttribute : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdWriteAttribute(unsigned char volume, unsigned char partition, std::uint32_t length);
 
     void setVolumeNumber(unsigned char volume);

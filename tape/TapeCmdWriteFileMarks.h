@@ -8,6 +8,7 @@
 
 class TapeCmdWriteFileMarks : public GenericScsiCommand {
 public:
+    ZEKScsiCommand* createZEKCommand() override;
     TapeCmdWriteFileMarks(bool immed, std::uint32_t count);
 
     void setImmedFlag(bool immed);

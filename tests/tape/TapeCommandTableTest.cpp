@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -456,10 +457,15 @@ TEST(TapeCommandConstructors, BuildCdbDataDirectionAndTimeOut) {
         EXPECT_EQ(cmd->getTimeOut(), c.timeOut);
         EXPECT_EQ(cmd->getSenseDataLength(), 32u);
         EXPECT_EQ(cmd->getExecutionStatus(), RC_CMD_ERROR);
-        EXPECT_EQ(cmd->createZEKCommand(), nullptr);
         if (!c.data.empty()) {
             ASSERT_EQ(c.data.size(), cmd->getIoDataLength());
             EXPECT_EQ(Bytes(cmd->getIoData(), cmd->getIoData() + cmd->getIoDataLength()), c.data);
+        }
+        // Every command but SET CAPACITY builds a driver twin around itself.
+        std::unique_ptr<ZEKScsiCommand> twin(cmd->createZEKCommand());
+        EXPECT_EQ(twin == nullptr, std::string(c.name).rfind("SetCapacity", 0) == 0);
+        if (twin) {
+            EXPECT_EQ(twin->getWrappedCommand(), cmd.get());
         }
     }
 }
