@@ -183,7 +183,8 @@ ReturnCode ZEKScsiCmdModeSense6::doOperation(void* handle) {
     return RC_CMD_NOT_SUPPORTED;
 }
 
-// Header as it stands, the mode pages after it; the block descriptors are left out.
+// The mode pages after the header; the block descriptors are left out, and the header says so
+// (its lengths without them), as the 10-byte layout's conversion does.
 ReturnCode ZEKScsiCmdModeSense6::fromSixByteLayout(const unsigned char* modeData) {
     constexpr std::uint32_t kHeaderLength = 4;
     std::uint32_t blockDescriptorLength = modeData[3];
@@ -195,7 +196,12 @@ ReturnCode ZEKScsiCmdModeSense6::fromSixByteLayout(const unsigned char* modeData
         "ZEKScsiCmdModeSense6, header length %d, blkdesclen %d, iolength %d, copyLength %d",
         static_cast<int>(kHeaderLength), static_cast<int>(blockDescriptorLength),
         static_cast<int>(dataLength), static_cast<int>(count));
-    fillDataBuffer(*this, 0, modeData, kHeaderLength);
+    unsigned char modeDataLength =
+        modeData[0] >= blockDescriptorLength
+            ? static_cast<unsigned char>(modeData[0] - blockDescriptorLength)
+            : 0;
+    const unsigned char header[kHeaderLength] = {modeDataLength, modeData[1], modeData[2], 0};
+    fillDataBuffer(*this, 0, header, kHeaderLength);
     if (count != 0)
         std::memcpy(getIoData() + kHeaderLength, modeData + kHeaderLength + blockDescriptorLength,
                     count);

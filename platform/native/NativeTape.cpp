@@ -1,8 +1,8 @@
 // The Windows tape interface of the native build, forwarded to kernel32. The platform header
 // comes first; windows.h after it, so its macros do not rewrite the project's declarations.
-#include <windows.h>
-
 #include "platform/tape.h"
+// windows.h last.
+#include <windows.h>
 
 namespace win {
 

@@ -34,8 +34,8 @@ TEST(LoggerLevel, EachLevelWritesItsOwnAndTheMoreSevereEntries) {
         std::size_t lines;
     };
     const Case cases[] = {
-        {LOG_LEVEL_OFF, "", 0},       {LOG_LEVEL_ERROR, "E", 1},     {LOG_LEVEL_WARNING, "EW", 2},
-        {LOG_LEVEL_INFO, "EWIB", 5},  {LOG_LEVEL_DEBUG, "EWIDB", 6},
+        {LOG_LEVEL_OFF, "", 0},      {LOG_LEVEL_ERROR, "E", 1},     {LOG_LEVEL_WARNING, "EW", 2},
+        {LOG_LEVEL_INFO, "EWIB", 5}, {LOG_LEVEL_DEBUG, "EWIDB", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -63,7 +63,7 @@ TEST(LoggerLine, PrefixPadsModuleAndIdAndAddsLetterAndTime) {
         const char* prefix;
     };
     const Case cases[] = {
-        {"SCSI", 19, "SCSI0019"}, {"AB", 7, "AB__0007"}, {"VEVEVE", 0, "VEVEVE0000"},
+        {"SCSI", 19, "SCSI0019"},     {"AB", 7, "AB__0007"},    {"VEVEVE", 0, "VEVEVE0000"},
         {"MAIN", 12345, "MAIN12345"}, {"", 65535, "____65535"},
     };
     logger->setLogLevel(LOG_LEVEL_DEBUG);
@@ -98,21 +98,23 @@ TEST(LoggerLine, PrefixAndCountIgnoreTheStateOfStandardOutput) {
     logger->logDebug("SC", 19, std::string("x"));
     logger->logBinary("SC", 19, "t", data, 2);
     std::cout << std::dec << std::nouppercase << std::setfill(' ');
-    EXPECT_EQ(zektest::withoutTimes(out.lines()), (Lines{"SC__0019D x", "SC__0019B t (2 bytes):",
-                                                         "  000   01 02                        . . "}));
+    EXPECT_EQ(zektest::withoutTimes(out.lines()),
+              (Lines{"SC__0019D x",
+                     "SC__0019B t (2 bytes):", "  000   01 02                        . . "}));
 }
 
 TEST(LoggerPrintf, ArgumentsAreFormattedWithTheCRuntimeRules) {
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     zektest::CaptureStdout out;
-    logger->logError("SCSI", 19, "cmd %2.2Xh, difftime %.2lf (sec), cmd timeout %ld", 0x1Du, 31.0, 30L);
+    logger->logError("SCSI", 19, "cmd %2.2Xh, difftime %.2lf (sec), cmd timeout %ld", 0x1Du, 31.0,
+                     30L);
     logger->logWarning("SCSI", 0, "%s: (%lu) %d", "\\\\.\\scsi1:", 4000000000UL, -1117);
     logger->logInfo("SCSI", 0, "%s", "device text with %s and %n");
     logger->logDebug("SCSI", 0, "opcode %02X", 0x0Au);
     EXPECT_EQ(zektest::withoutTimes(out.lines()),
               (Lines{"SCSI0019E cmd 1Dh, difftime 31.00 (sec), cmd timeout 30",
-                     "SCSI0000W \\\\.\\scsi1:: (4000000000) -1117", "SCSI0000I device text with %s and %n",
-                     "SCSI0000D opcode 0A"}));
+                     "SCSI0000W \\\\.\\scsi1:: (4000000000) -1117",
+                     "SCSI0000I device text with %s and %n", "SCSI0000D opcode 0A"}));
 }
 
 TEST(LoggerPrintf, TextOfAnyLengthIsWrittenWhole) {
@@ -202,7 +204,7 @@ TEST(LoggerDump, EmptyDumpWritesTheHeaderOnlyAndLowLevelsNothing) {
 }
 
 class LoggerClear : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
         path_ = std::filesystem::temp_directory_path() / ("zek-logger-" + test + ".txt");

@@ -15,7 +15,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class MaximumTransferLength : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         adapter_ = &machine_.addPort(1).adapter();
         std::uint32_t error = 0;
@@ -44,9 +44,11 @@ TEST_F(MaximumTransferLength, AdapterDescriptorGivesTheLengthWithinThePageLimit)
     adapter_->alignmentMask = 3;
     EXPECT_EQ(target_.GetMaximumTransferLength(), 32u * 4096u);
     EXPECT_EQ(ioctlCodes(), std::vector<std::uint32_t>{0x2D1400u});
-    EXPECT_EQ(logLines(), (Lines{"SCSI0000D \\\\.\\scsi1:: Adapter Descriptor: MaximumTransferLength (2097152) "
-                                 "MaximumPhysicalPages (33) AlignmentMask (3)",
-                                 "SCSI0000D \\\\.\\scsi1:: Adapter Capabilities: MaximumTransferLength (131072)"}));
+    EXPECT_EQ(
+        logLines(),
+        (Lines{"SCSI0000D \\\\.\\scsi1:: Adapter Descriptor: MaximumTransferLength (2097152) "
+               "MaximumPhysicalPages (33) AlignmentMask (3)",
+               "SCSI0000D \\\\.\\scsi1:: Adapter Capabilities: MaximumTransferLength (131072)"}));
 }
 
 TEST_F(MaximumTransferLength, ResultIsTheSmallerOfLengthAndPageLimit) {
@@ -54,9 +56,14 @@ TEST_F(MaximumTransferLength, ResultIsTheSmallerOfLengthAndPageLimit) {
         std::uint32_t length, pages, expected;
     };
     const Case cases[] = {
-        {0x100000, 257, 0x100000},  {0x10000, 257, 0x10000}, {0x100000, 17, 0x10000},
-        {0x100000, 0, 0},           {0x100000, 1, 0},        {0, 257, 0},
-        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFFFFFF, 0x100001, 0xFFFFFFFF},
+        {0x100000, 257, 0x100000},
+        {0x10000, 257, 0x10000},
+        {0x100000, 17, 0x10000},
+        {0x100000, 0, 0},
+        {0x100000, 1, 0},
+        {0, 257, 0},
+        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
+        {0xFFFFFFFF, 0x100001, 0xFFFFFFFF},
         {0xFFFFFFFF, 0x100000, 0xFFFFF000u},
     };
     logger->setLogLevel(LOG_LEVEL_OFF);
@@ -75,23 +82,29 @@ TEST_F(MaximumTransferLength, CapabilitiesAnswerWhenThePropertyQueryFails) {
     adapter_->alignmentMask = 1;
     EXPECT_EQ(target_.GetMaximumTransferLength(), 0x10000u);
     EXPECT_EQ(ioctlCodes(), (std::vector<std::uint32_t>{0x2D1400u, 0x41010u}));
-    EXPECT_EQ(logLines(), (Lines{"SCSI0000D \\\\.\\scsi1:: Adapter Capabilities: MaximumTransferLength (65536) "
-                                 "MaximumPhysicalPages (17) AlignmentMask (1)",
-                                 "SCSI0000D \\\\.\\scsi1:: Adapter Capabilities: MaximumTransferLength (65536)"}));
+    EXPECT_EQ(
+        logLines(),
+        (Lines{"SCSI0000D \\\\.\\scsi1:: Adapter Capabilities: MaximumTransferLength (65536) "
+               "MaximumPhysicalPages (17) AlignmentMask (1)",
+               "SCSI0000D \\\\.\\scsi1:: Adapter Capabilities: MaximumTransferLength (65536)"}));
 }
 
 TEST_F(MaximumTransferLength, NeitherQueryAnsweringGivesZeroAndTheError) {
     adapter_->answersPropertyQuery = false;
     adapter_->answersCapabilities = false;
     EXPECT_EQ(target_.GetMaximumTransferLength(), 0u);
-    EXPECT_EQ(logLines(), Lines{"SCSI0000E \\\\.\\scsi1:: Failed ot get scsi adapter capabilities (1)"});
+    EXPECT_EQ(logLines(),
+              Lines{"SCSI0000E \\\\.\\scsi1:: Failed ot get scsi adapter capabilities (1)"});
 }
 
 TEST_F(MaximumTransferLength, FailureOfBothCallsReportsTheSecondCallsError) {
-    machine_.failIoctl(sim::IoctlFault{win::IOCTL_STORAGE_QUERY_PROPERTY, win::ERROR_NOT_SUPPORTED, 1, ""});
-    machine_.failIoctl(sim::IoctlFault{win::IOCTL_SCSI_GET_CAPABILITIES, win::ERROR_GEN_FAILURE, 1, ""});
+    machine_.failIoctl(
+        sim::IoctlFault{win::IOCTL_STORAGE_QUERY_PROPERTY, win::ERROR_NOT_SUPPORTED, 1, ""});
+    machine_.failIoctl(
+        sim::IoctlFault{win::IOCTL_SCSI_GET_CAPABILITIES, win::ERROR_GEN_FAILURE, 1, ""});
     EXPECT_EQ(target_.GetMaximumTransferLength(), 0u);
-    EXPECT_EQ(logLines(), Lines{"SCSI0000E \\\\.\\scsi1:: Failed ot get scsi adapter capabilities (31)"});
+    EXPECT_EQ(logLines(),
+              Lines{"SCSI0000E \\\\.\\scsi1:: Failed ot get scsi adapter capabilities (31)"});
 }
 
 TEST_F(MaximumTransferLength, ClosedDeviceObjectAsksNothing) {

@@ -39,7 +39,8 @@ TEST(PassThroughSmoke, LoggerWritesPrefixAndTime) {
     inquiry.setCmdCode(0x12);
     inquiry.setTimeOut(300);
     ASSERT_EQ(out.lines().size(), 1u);
-    EXPECT_EQ(out.lines()[0], "SCSI0000D 'Wed Sep 18 10:11:12 2019' set CDB timeoutvalue 300 for opcode 12 set");
+    EXPECT_EQ(out.lines()[0],
+              "SCSI0000D 'Wed Sep 18 10:11:12 2019' set CDB timeoutvalue 300 for opcode 12 set");
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 namespace {
 
 std::vector<unsigned char> bytesOf(const unsigned char* data, std::uint32_t length) {
-    return data == nullptr ? std::vector<unsigned char>() : std::vector<unsigned char>(data, data + length);
+    return data == nullptr ? std::vector<unsigned char>()
+                           : std::vector<unsigned char>(data, data + length);
 }
 
 void fill(unsigned char* data, std::uint32_t length, unsigned char first) {
@@ -144,7 +145,8 @@ TEST(ScsiCommandSense, ShortSenseBufferReadsZeroInsteadOfPastItsEnd) {
         unsigned char key, asc, ascq;
     };
     const Case cases[] = {
-        {0, 0, 0, 0}, {2, 0, 0, 0}, {3, 0x0E, 0, 0}, {12, 0x0E, 0, 0}, {13, 0x0E, 0xEE, 0}, {14, 0x0E, 0xEE, 0xEE},
+        {0, 0, 0, 0},     {2, 0, 0, 0},        {3, 0x0E, 0, 0},
+        {12, 0x0E, 0, 0}, {13, 0x0E, 0xEE, 0}, {14, 0x0E, 0xEE, 0xEE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "length " << int(c.length));
@@ -239,7 +241,8 @@ TEST(ScsiCommandTakeover, FromItselfChangesNothing) {
     fill(cmd.getIoData(), 4, 9);
     cmd.setTargetStatus(0x02);
     cmd.takeoverCmdData(cmd);
-    EXPECT_EQ(bytesOf(cmd.getCdb(), 10), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(bytesOf(cmd.getCdb(), 10),
+              (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(cmd.getSenseData()[31], 32);
     EXPECT_EQ(bytesOf(cmd.getIoData(), 4), (std::vector<unsigned char>{9, 10, 11, 12}));
     EXPECT_EQ(cmd.getTargetStatus(), 0x02);
@@ -248,7 +251,7 @@ TEST(ScsiCommandTakeover, FromItselfChangesNothing) {
 // A driver twin that, when run, substitutes its opcode, writes data and sense bytes into the
 // buffers it shares and reports a failure.
 class FailingTwin : public ZEKScsiCommand {
-public:
+  public:
     using ZEKScsiCommand::ZEKScsiCommand;
     ReturnCode doOperation(void*) override {
         setCmdCode(0x99);
@@ -269,7 +272,7 @@ public:
 };
 
 class CommandWithTwin : public GenericScsiCommand {
-public:
+  public:
     CommandWithTwin() : GenericScsiCommand(CDB_LENGTH_6) {}
     ZEKScsiCommand* createZEKCommand() override { return new FailingTwin(this); }
 };

@@ -23,7 +23,7 @@ constexpr std::uint8_t kWriteBuffer = 0x3B;
 
 // A unit that also takes WRITE BUFFER and keeps what it was sent.
 class BufferUnit : public sim::SpcUnit {
-public:
+  public:
     BufferUnit() {
         on(kWriteBuffer, [this](const sim::ScsiRequest& request) {
             received.assign(request.data, request.data + request.length);
@@ -35,7 +35,7 @@ public:
 
 // A standard INQUIRY for the given allocation length.
 class Inquiry : public GenericScsiCommand {
-public:
+  public:
     explicit Inquiry(std::uint8_t length) : GenericScsiCommand(CDB_LENGTH_6) {
         setCmdCode(kInquiry);
         getCdb()[4] = length;
@@ -46,7 +46,7 @@ public:
 
 // A device object open on port 2, addressed at bus 1, target 5, lun 3.
 class ScsiExecCdb : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         unit_ = std::make_shared<BufferUnit>();
         machine_.addPort(2).addUnit(1, 5, 3, unit_);
@@ -218,9 +218,11 @@ TEST_F(ScsiExecCdb, CheckConditionBringsTheSenseDataAndIoDeviceError) {
     EXPECT_EQ(tur.getSenseKey(), 0x02);
     EXPECT_EQ(tur.getASC(), 0x3A);
     EXPECT_EQ(tur.getASCQ(), 0x00);
-    EXPECT_EQ(Bytes(tur.getSenseData(), tur.getSenseData() + 18), sim::fixedSense(0x02, 0x3A, 0x00));
-    EXPECT_EQ(logLines(), Lines{"SCSI0019D ScsiTarget::scsiExecCDB failed, last error code: 1117, cmd 00h, "
-                                "TargetStatus: 02h, execStatus 2 ScsiStatus 02h"});
+    EXPECT_EQ(Bytes(tur.getSenseData(), tur.getSenseData() + 18),
+              sim::fixedSense(0x02, 0x3A, 0x00));
+    EXPECT_EQ(logLines(),
+              Lines{"SCSI0019D ScsiTarget::scsiExecCDB failed, last error code: 1117, cmd 00h, "
+                    "TargetStatus: 02h, execStatus 2 ScsiStatus 02h"});
 }
 
 TEST_F(ScsiExecCdb, BusyAndOtherStatusesGiveTheirResults) {
@@ -229,7 +231,10 @@ TEST_F(ScsiExecCdb, BusyAndOtherStatusesGiveTheirResults) {
         ReturnCode result;
     };
     const Case cases[] = {
-        {0x08, RC_CMD_DEVICE_BUSY}, {0x18, RC_CMD_ERROR}, {0x28, RC_CMD_ERROR}, {0x04, RC_CMD_ERROR},
+        {0x08, RC_CMD_DEVICE_BUSY},
+        {0x18, RC_CMD_ERROR},
+        {0x28, RC_CMD_ERROR},
+        {0x04, RC_CMD_ERROR},
     };
     logDebug();
     for (const Case& c : cases) {
@@ -244,7 +249,8 @@ TEST_F(ScsiExecCdb, BusyAndOtherStatusesGiveTheirResults) {
         EXPECT_FALSE(tur.isSenseDataValid());
         char line[160];
         std::snprintf(line, sizeof line,
-                      "SCSI0019D ScsiTarget::scsiExecCDB failed, last error code: 1117, cmd 00h, TargetStatus: "
+                      "SCSI0019D ScsiTarget::scsiExecCDB failed, last error code: 1117, cmd 00h, "
+                      "TargetStatus: "
                       "%02Xh, execStatus %d ScsiStatus %02Xh",
                       c.status, int(c.result), c.status);
         EXPECT_EQ(logLines(), Lines{line});
@@ -259,8 +265,9 @@ TEST_F(ScsiExecCdb, FailedRequestKeepsTheWindowsError) {
     EXPECT_EQ(tur.getAdditionalFailureCode(), 31u);
     EXPECT_EQ(tur.getTargetStatus(), 0x00);
     EXPECT_FALSE(tur.getTimeoutOccured());
-    EXPECT_EQ(logLines(), Lines{"SCSI0019D ScsiTarget::scsiExecCDB failed, last error code: 31, cmd 00h, "
-                                "TargetStatus: 00h, execStatus 2 ScsiStatus 00h"});
+    EXPECT_EQ(logLines(),
+              Lines{"SCSI0019D ScsiTarget::scsiExecCDB failed, last error code: 31, cmd 00h, "
+                    "TargetStatus: 00h, execStatus 2 ScsiStatus 00h"});
 }
 
 TEST_F(ScsiExecCdb, MissingUnitFailsWithDeviceNotConnected) {
@@ -279,8 +286,8 @@ TEST_F(ScsiExecCdb, SemaphoreTimeoutErrorIsATimeOut) {
     EXPECT_EQ(tur.getHostStatus(), 5);
     EXPECT_EQ(tur.getExecutionStatus(), RC_CMD_ERROR);
     EXPECT_EQ(tur.getAdditionalFailureCode(), 0u);
-    EXPECT_EQ(logLines(),
-              Lines{"SCSI0019E ScsiTarget::scsiExecCDB, TIMEOUT on cmd 00h, difftime 0.00 (sec), cmd timeout 30"});
+    EXPECT_EQ(logLines(), Lines{"SCSI0019E ScsiTarget::scsiExecCDB, TIMEOUT on cmd 00h, difftime "
+                                "0.00 (sec), cmd timeout 30"});
 }
 
 TEST_F(ScsiExecCdb, StaleSemaphoreTimeoutOfAnEarlierCallDoesNotSpoilASuccess) {
@@ -306,10 +313,15 @@ TEST_F(ScsiExecCdb, CommandTakingLongerThanItsTimeOutTimesOutEvenWhenGood) {
     };
     const Case cases[] = {
         {30, 30, false, nullptr},
-        {31, 30, true, "SCSI0019E ScsiTarget::scsiExecCDB, TIMEOUT on cmd 00h, difftime 31.00 (sec), cmd timeout 30"},
-        {1, 0, true, "SCSI0019E ScsiTarget::scsiExecCDB, TIMEOUT on cmd 00h, difftime 1.00 (sec), cmd timeout 0"},
+        {31, 30, true,
+         "SCSI0019E ScsiTarget::scsiExecCDB, TIMEOUT on cmd 00h, difftime 31.00 (sec), cmd timeout "
+         "30"},
+        {1, 0, true,
+         "SCSI0019E ScsiTarget::scsiExecCDB, TIMEOUT on cmd 00h, difftime 1.00 (sec), cmd timeout "
+         "0"},
         {7201, 7200, true,
-         "SCSI0019E ScsiTarget::scsiExecCDB, TIMEOUT on cmd 00h, difftime 7201.00 (sec), cmd timeout 7200"},
+         "SCSI0019E ScsiTarget::scsiExecCDB, TIMEOUT on cmd 00h, difftime 7201.00 (sec), cmd "
+         "timeout 7200"},
         // Elapsed time is counted in whole seconds of the clock.
         {30.9, 30, false, nullptr},
     };
@@ -366,7 +378,8 @@ TEST_F(ScsiExecCdb, SenseOfASuccessfulCommandIsCopiedToo) {
 
 TEST_F(ScsiExecCdb, SenseLongerThanTheSenseAreaIsCutToIt) {
     Bytes longSense(200);
-    for (std::size_t i = 0; i < longSense.size(); ++i) longSense[i] = static_cast<std::uint8_t>(i + 1);
+    for (std::size_t i = 0; i < longSense.size(); ++i)
+        longSense[i] = static_cast<std::uint8_t>(i + 1);
     longSense[0] = 0x70;
     answerNext(sim::kStatusCheckCondition, longSense);
     GenericScsiCommand tur(CDB_LENGTH_6);
@@ -374,7 +387,8 @@ TEST_F(ScsiExecCdb, SenseLongerThanTheSenseAreaIsCutToIt) {
     EXPECT_EQ(target_.scsiExecCDB(tur), RC_CMD_ERROR);
     EXPECT_EQ(machine_.passThroughs()[0].senseInfoLength, 132);
     Bytes got(tur.getSenseData(), tur.getSenseData() + 200);
-    EXPECT_EQ(Bytes(got.begin(), got.begin() + 132), Bytes(longSense.begin(), longSense.begin() + 132));
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 132),
+              Bytes(longSense.begin(), longSense.begin() + 132));
     EXPECT_EQ(Bytes(got.begin() + 132, got.end()), Bytes(68, 0));
 }
 
@@ -429,7 +443,8 @@ TEST_F(ScsiExecCdb, UnknownDirectionIsLoggedAndNotSent) {
     EXPECT_EQ(target_.scsiExecCDB(cmd), RC_CMD_ERROR);
     EXPECT_EQ(cmd.getExecutionStatus(), RC_CMD_ERROR);
     EXPECT_TRUE(machine_.ioctls().empty());
-    EXPECT_EQ(logLines(), Lines{"SCSI0019E ScsiTarget::scsiExecCDB illegal Data Direction on cmd 12h"});
+    EXPECT_EQ(logLines(),
+              Lines{"SCSI0019E ScsiTarget::scsiExecCDB illegal Data Direction on cmd 12h"});
 }
 
 TEST_F(ScsiExecCdb, ClosedDeviceObjectAnswersInvalidHandle) {
@@ -439,7 +454,8 @@ TEST_F(ScsiExecCdb, ClosedDeviceObjectAnswersInvalidHandle) {
     EXPECT_EQ(target_.scsiExecCDB(cmd), RC_CMD_INVALID_HANDLE);
     EXPECT_EQ(cmd.getExecutionStatus(), RC_CMD_INVALID_HANDLE);
     EXPECT_TRUE(machine_.ioctls().empty());
-    EXPECT_EQ(logLines(), Lines{"SCSI0019E ScsiTarget::scsiExecCDB, invalid device handle on cmd 12h"});
+    EXPECT_EQ(logLines(),
+              Lines{"SCSI0019E ScsiTarget::scsiExecCDB, invalid device handle on cmd 12h"});
 }
 
 }  // namespace

@@ -177,7 +177,8 @@ TEST(ScsiTargetCompare, EqualityLooksAtTheDescriptionOnly) {
         {"handle", [](ScsiTarget& t) { t.setDeviceHandle(nullptr); }, true},
         {"busy bit", [](ScsiTarget& t) { t.setBusyBit(1); }, true},
         {"open mode", [](ScsiTarget& t) { t.setDeviceOpenMode(1); }, true},
-        {"properties", [](ScsiTarget& t) { t.setProperty("TIMEOUT_0x1D", const_cast<char*>("5")); }, true},
+        {"properties", [](ScsiTarget& t) { t.setProperty("TIMEOUT_0x1D", const_cast<char*>("5")); },
+         true},
     };
     const ScsiTarget reference = describedTarget();
     for (const Case& c : cases) {
