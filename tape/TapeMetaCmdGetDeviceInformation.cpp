@@ -2,7 +2,8 @@
 
 #include "core/Logger.h"
 #include "core/ScsiCmdInquiry.h"
-#include "core/ScsiTarget.h"
+#include "core/ZEKScsiTarget.h"
+#include "core/ZEKTapeDriverCommands.h"
 #include "tape/TapeMetaCmdQueryParam.h"
 
 namespace {
@@ -21,11 +22,21 @@ ReturnCode TapeMetaCmdGetDeviceInformation::queryDeviceInformation() {
     information.clear();
     if (target == nullptr) return RC_CMD_NO_DEVICE_ADDRESS;
     ReturnCode rc = RC_CMD_OK;
+    if (auto* driverTarget = dynamic_cast<ZEKScsiTarget*>(target)) rc = askDriver(*driverTarget);
     if (information.type == DeviceInformationData::kUnknownType) rc = inquire();
     if (information.type == kTapeDevice &&
         information.blockSize == DeviceInformationData::kUnknownValue)
         rc = queryBlockLength();
     logger->logDebug("SCSI", 0, "queryDeviceInformation() rc:%d", static_cast<int>(rc));
+    return rc;
+}
+
+ReturnCode TapeMetaCmdGetDeviceInformation::askDriver(ZEKScsiTarget& driverTarget) {
+    ZEKTapeCmdGetDeviceInformation cmd;
+    prepareStep(cmd);
+    ReturnCode rc = driverTarget.scsiExecCmd(cmd);
+    if (rc == RC_CMD_OK) information = *cmd.getDeviceInformationData();
+    takeoverCmdData(cmd);
     return rc;
 }
 

@@ -6,6 +6,8 @@
 #include "tape/DeviceInformationData.h"
 #include "tape/TapeMetaCommands.h"
 
+class ZEKScsiTarget;
+
 class TapeMetaCmdGetDeviceInformation : public TapeMetaCommands {
   public:
     TapeMetaCmdGetDeviceInformation(ScsiTarget* target, unsigned char senseLength);
@@ -16,6 +18,7 @@ class TapeMetaCmdGetDeviceInformation : public TapeMetaCommands {
     DeviceInformationData& getDeviceInformationData() { return information; }
 
   private:
+    ReturnCode askDriver(ZEKScsiTarget& driverTarget);
     ReturnCode inquire();
     ReturnCode queryBlockLength();
 

@@ -1,9 +1,12 @@
 #include "tape/TapeMetaCmdQueryParam.h"
 
+#include <typeinfo>
+
 #include "core/Logger.h"
-#include "core/ScsiTarget.h"
+#include "core/ZEKScsiTarget.h"
 #include "tape/ModePageSteps.h"
 #include "tape/TapeParameterPages.h"
+#include "tape/ZEKTapeMetaCmdQueryParam.h"
 
 using zek::ModePageSense;
 
@@ -36,8 +39,29 @@ TapeMetaCmdQueryParam::TapeMetaCmdQueryParam(ScsiTarget* target, ParamType type,
 ReturnCode TapeMetaCmdQueryParam::queryParameter() {
     allParameters.clearAllParameters();
     if (target == nullptr) return RC_CMD_NO_DEVICE_ADDRESS;
+    if (takesDriverRoad()) return queryThroughDriver();
     queryByModeSense();
     return RC_CMD_OK;
+}
+
+// Only a device object of exactly the driver's class, and never for the block length or the
+// buffered mode, which the mode header and block descriptor always tell.
+bool TapeMetaCmdQueryParam::takesDriverRoad() const {
+    return typeid(*target) == typeid(ZEKScsiTarget) && type != PARAM_BLOCK_SIZE &&
+           type != PARAM_BUFFERED_MODE;
+}
+
+ReturnCode TapeMetaCmdQueryParam::queryThroughDriver() {
+    ZEKTapeMetaCmdQueryParam cmd(target, type);
+    cmd.setSenseDataLength(stepSenseLength);
+    ReturnCode rc = static_cast<ZEKScsiTarget*>(target)->scsiExecCmd(cmd);
+    takeoverCmdData(cmd);
+    value = cmd.getValue();
+    volId = cmd.getVolId();
+    allParameters = cmd.getAllParameters();
+    logger->logDebug("SCSI", 0, "queryParameter(), cmd status %d size %d ", static_cast<int>(rc),
+                     static_cast<int>(allParameters.getParameterCount()));
+    return rc;
 }
 
 void TapeMetaCmdQueryParam::queryByModeSense() {

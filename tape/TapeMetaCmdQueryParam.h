@@ -37,6 +37,9 @@ class TapeMetaCmdQueryParam : public TapeMetaCommands {
     };
     static const GenericRead kGenericReads[];
 
+    bool takesDriverRoad() const;
+    ReturnCode queryThroughDriver();
+
     struct SingleQuery;
     static const SingleQuery kBlockLengthQuery;
     static const SingleQuery kWriteCacheQuery;

@@ -1,7 +1,8 @@
 #include "tape/TapeMetaCmdSetLogicalBlockProtection.h"
 
 #include "core/Logger.h"
-#include "core/ScsiTarget.h"
+#include "core/ZEKScsiTarget.h"
+#include "core/ZEKTapeDriverCommands.h"
 #include "tape/ModePageSteps.h"
 #include "tape/TapeFields.h"
 
@@ -23,7 +24,23 @@ TapeMetaCmdSetLogicalBlockProtection::TapeMetaCmdSetLogicalBlockProtection(
 
 ReturnCode TapeMetaCmdSetLogicalBlockProtection::setLBP() {
     if (target == nullptr) return RC_CMD_NO_DEVICE_ADDRESS;
+    if (auto* driverTarget = dynamic_cast<ZEKScsiTarget*>(target))
+        return setThroughDriver(*driverTarget);
     return setByModeSelect();
+}
+
+ReturnCode TapeMetaCmdSetLogicalBlockProtection::setThroughDriver(ZEKScsiTarget& driverTarget) {
+    logger->logDebug("SCSI", 0, "ZEKTapeMetaCmdSetLogicalBlockProtection::setLBP()");
+    ZEKTapeCmdSetLogicalBlockProtection cmd;
+    prepareStep(cmd);
+    cmd.setLbpMethod(lbpMethod);
+    cmd.setLbpInfoLength(lbpInfoLength);
+    cmd.setLbpWrite(lbpWrite);
+    cmd.setLbpRead(lbpRead);
+    cmd.setLbpRBDP(lbpRBDP);
+    ReturnCode rc = driverTarget.scsiExecCmd(cmd);
+    takeoverCmdData(cmd);
+    return rc;
 }
 
 ReturnCode TapeMetaCmdSetLogicalBlockProtection::setByModeSelect() {

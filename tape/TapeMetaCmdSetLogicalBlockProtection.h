@@ -4,6 +4,8 @@
 
 #include "tape/TapeMetaCommands.h"
 
+class ZEKScsiTarget;
+
 class TapeMetaCmdSetLogicalBlockProtection : public TapeMetaCommands {
   public:
     TapeMetaCmdSetLogicalBlockProtection(ScsiTarget* target, unsigned char senseLength);
@@ -19,6 +21,7 @@ class TapeMetaCmdSetLogicalBlockProtection : public TapeMetaCommands {
     ReturnCode setLBP();
 
   private:
+    ReturnCode setThroughDriver(ZEKScsiTarget& driverTarget);
     ReturnCode setByModeSelect();
 
     unsigned char lbpMethod = 0;

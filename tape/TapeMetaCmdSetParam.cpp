@@ -1,10 +1,11 @@
 #include "tape/TapeMetaCmdSetParam.h"
 
 #include "core/Logger.h"
-#include "core/ScsiTarget.h"
+#include "core/ZEKScsiTarget.h"
 #include "tape/ModePageSteps.h"
 #include "tape/TapeFields.h"
 #include "tape/TapeParameterPages.h"
+#include "tape/ZEKTapeMetaCmdSetParam.h"
 
 using zek::ModePageSelect;
 using zek::ModePageSense;
@@ -59,7 +60,22 @@ TapeMetaCmdSetParam::TapeMetaCmdSetParam(ScsiTarget* target, ParamType type, std
 ReturnCode TapeMetaCmdSetParam::setParameter() {
     logger->logDebug("SCSI", 0, "TapeMetaCmdSetParam::setParameter() ");
     if (target == nullptr) return RC_CMD_NO_DEVICE_ADDRESS;
+    // The buffered mode lives in the mode header, which only MODE SELECT writes.
+    auto* driverTarget = dynamic_cast<ZEKScsiTarget*>(target);
+    if (driverTarget != nullptr && type != PARAM_BUFFERED_MODE)
+        return setThroughDriver(*driverTarget);
     return setByModeSelect();
+}
+
+ReturnCode TapeMetaCmdSetParam::setThroughDriver(ZEKScsiTarget& driverTarget) {
+    logger->logDebug("SCSI", 0, "ZEKTapeMetaCmdSetParam::setParameter()");
+    ZEKTapeMetaCmdSetParam cmd(target, type, value);
+    cmd.setSenseDataLength(stepSenseLength);
+    cmd.setVolId(volId);
+    ReturnCode rc = driverTarget.scsiExecCmd(cmd);
+    takeoverCmdData(cmd);
+    logger->logDebug("SCSI", 0, "setParameter(), cmd status %d ", static_cast<int>(rc));
+    return rc;
 }
 
 ReturnCode TapeMetaCmdSetParam::setByModeSelect() {

@@ -8,6 +8,8 @@
 #include "tape/ParameterValue.h"
 #include "tape/TapeMetaCommands.h"
 
+class ZEKScsiTarget;
+
 class TapeMetaCmdSetParam : public TapeMetaCommands {
   public:
     TapeMetaCmdSetParam(ScsiTarget* target, unsigned char senseLength);
@@ -40,6 +42,7 @@ class TapeMetaCmdSetParam : public TapeMetaCommands {
     };
     static const GenericChange kGenericChanges[];
 
+    ReturnCode setThroughDriver(ZEKScsiTarget& driverTarget);
     ReturnCode setByModeSelect();
     ReturnCode changeCompression();
     ReturnCode changeCompressionAlgorithm();
