@@ -64,7 +64,8 @@ constexpr VerifyFlag kVerifyFlags[] = {
 // A 6-byte mode parameter header and its mode data in the 10-byte layout.
 std::vector<std::uint8_t> toTenByteLayout(const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> ten(8, 0);
-    putBe16(&ten[0], data[0] + 4u);
+    // Four header bytes more, one of them a second length byte that the length leaves out.
+    putBe16(&ten[0], data[0] + 3u);
     ten[2] = data[1];
     ten[3] = data[2];
     putBe16(&ten[6], data[3]);

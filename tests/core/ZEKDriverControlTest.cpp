@@ -68,6 +68,24 @@ TEST_F(ZEKDriverControls, ModeSenseWithoutDescriptorsComesFromTheDriver) {
     EXPECT_EQ(sense.getIoData()[5], 0x0A);
 }
 
+TEST_F(ZEKDriverControls, BothDriverLayoutsGiveWhatThePassThroughGives) {
+    openWithCartridge();
+    auto modeSense = [this] {
+        ScsiCmdModeSense6 sense(true, 0, 0x0F, 255);
+        EXPECT_EQ(target.scsiExecCDB(sense), RC_CMD_OK);
+        return Bytes(sense.getIoData(), sense.getIoData() + sense.getIoDataLength());
+    };
+    Bytes sixByteLayout = modeSense();
+    tapeDriver->answerModeSenseIn10ByteLayout();
+    Bytes tenByteLayout = modeSense();
+    EXPECT_TRUE(machine.passThroughs().empty());
+    machine.failIoctl({win::IOCTL_MODE_SENSE, win::ERROR_INVALID_FUNCTION, 1, ""});
+    Bytes passThrough = modeSense();
+    ASSERT_EQ(machine.passThroughs().size(), 1u);
+    EXPECT_EQ(sixByteLayout, passThrough);
+    EXPECT_EQ(tenByteLayout, passThrough);
+}
+
 TEST_F(ZEKDriverControls, ModeDataLayoutsBecomeTheSixByteLayout) {
     struct Case {
         const char* name;
