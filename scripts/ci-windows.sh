@@ -38,7 +38,7 @@ build_native() {
 # program's start short.
 start_wine() {
     local build=$1
-    export WINEPREFIX=$PWD/$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
+    export WINEPREFIX=$(realpath -m "$build")/wineprefix WINEARCH=win64 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     unset DISPLAY
     mkdir -p "$WINEPREFIX"
