@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DevicePathData.h"
@@ -54,8 +55,6 @@ class ZEKTapeCmdGetEncryptionStatus : public ZEKDriverOnlyCommand {
     std::uint8_t getEncryptionStatus() const { return status_; }
 
   private:
-    void resetState();
-
     bool capable_ = false;
     std::uint8_t method_ = 5;
     std::uint8_t status_ = 3;
