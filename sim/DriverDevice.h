@@ -78,6 +78,12 @@ class DriverDevice {
                         std::uint8_t* data = nullptr, std::uint32_t length = 0);
     // NO_ERROR for GOOD, else the Windows error the tape interface reports for the answer.
     static std::uint32_t tapeError(const ScsiReply& reply);
+    struct Transfer {
+        std::uint8_t byte1;    // the fixed bit
+        std::uint32_t count;   // bytes or blocks
+        std::uint32_t length;  // bytes
+    };
+    std::optional<Transfer> transferFor(UnitSlot& slot, std::uint32_t size, std::uint32_t& error);
     std::optional<Bytes> modeSense(UnitSlot& slot, std::uint8_t page, std::uint8_t subpage,
                                    bool withDescriptor);
     bool modeSelect(UnitSlot& slot, Bytes parameters);

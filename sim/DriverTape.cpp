@@ -218,47 +218,73 @@ std::uint32_t DriverDevice::tapeSetParameters(const TapeCall& call, UnitSlot& sl
     return modeSelect(slot, parameters) ? win::NO_ERROR_ : win::ERROR_INVALID_PARAMETER;
 }
 
+// The CDB byte 1, count and byte length of a READ or WRITE of `size` bytes: variable blocks,
+// or whole fixed blocks of the unit's block length; none (with the error) for a size that is not
+// a multiple of the fixed block length.
+std::optional<DriverDevice::Transfer> DriverDevice::transferFor(UnitSlot& slot, std::uint32_t size,
+                                                                std::uint32_t& error) {
+    std::optional<Bytes> data = modeSense(slot, kAllPages, 0, true);
+    std::uint32_t blockLength =
+        data && (*data)[3] >= 8 && data->size() >= 12 ? zek::getBe24(&(*data)[9]) : 0;
+    if (blockLength == 0) {
+        std::uint32_t length = std::min(size, kMaxTransfer);
+        return Transfer{0x00, length, length};
+    }
+    if (size % blockLength != 0) {
+        error = win::ERROR_INVALID_BLOCK_LENGTH;
+        return std::nullopt;
+    }
+    std::uint32_t count = std::min(size / blockLength, kMaxTransfer);
+    return Transfer{0x01, count, count * blockLength};
+}
+
 // A variable-block READ: a shorter block is a good read of its length; a longer one fills the
-// buffer and reports more data.
+// buffer and reports more data. A fixed-block READ reads whole blocks.
 bool DriverDevice::read(void* buffer, std::uint32_t size, std::uint32_t& done,
                         std::uint32_t& error) {
     done = 0;
     UnitSlot* slot = tapeUnit(error);
     if (slot == nullptr) return false;
-    std::uint32_t length = std::min(size, kMaxTransfer);
-    ScsiReply reply = runOnUnit(*slot, sixByteCdb(kRead6, 0x00, length), Direction::In,
-                                static_cast<std::uint8_t*>(buffer), length);
+    std::optional<Transfer> transfer = transferFor(*slot, size, error);
+    if (!transfer) return false;
+    std::uint32_t length = transfer->length;
+    ScsiReply reply = runOnUnit(*slot, sixByteCdb(kRead6, transfer->byte1, transfer->count),
+                                Direction::In, static_cast<std::uint8_t*>(buffer), length);
+    error = tapeError(reply);
+    if (transfer->byte1 != 0x00) {
+        done = std::min(reply.transferred, length);
+        return error == win::NO_ERROR_;
+    }
     bool incorrectLength =
         reply.status == kStatusCheckCondition && (senseByte(reply, 2) & 0x0F) == kNoSense &&
         (senseByte(reply, 2) & (kFilemarkBit | kIncorrectLengthBit)) == kIncorrectLengthBit;
-    if (incorrectLength) heldSense_.reset();
-    if (incorrectLength && residue(reply) > 0) {
-        done = std::min<std::uint32_t>(length - static_cast<std::uint32_t>(residue(reply)),
-                                       reply.transferred);
-        return true;
-    }
     if (incorrectLength) {
-        done = length;
-        error = win::ERROR_MORE_DATA;
-        return false;
+        heldSense_.reset();
+        bool shorter = residue(reply) > 0;
+        done = shorter ? std::min<std::uint32_t>(
+                             length - static_cast<std::uint32_t>(residue(reply)), reply.transferred)
+                       : length;
+        error = shorter ? win::NO_ERROR_ : win::ERROR_MORE_DATA;
+        return shorter;
     }
-    error = tapeError(reply);
     done = error == win::NO_ERROR_ ? std::min(reply.transferred, length) : 0;
     return error == win::NO_ERROR_;
 }
 
-// A variable-block WRITE of the whole buffer; at the early warning the data are written and
-// the end of the medium is reported.
+// A WRITE of the whole buffer in variable or fixed blocks; at the early warning the data are
+// written and the end of the medium is reported.
 bool DriverDevice::write(const void* buffer, std::uint32_t size, std::uint32_t& done,
                          std::uint32_t& error) {
     done = 0;
     UnitSlot* slot = tapeUnit(error);
     if (slot == nullptr) return false;
-    std::uint32_t length = std::min(size, kMaxTransfer);
+    std::optional<Transfer> transfer = transferFor(*slot, size, error);
+    if (!transfer) return false;
+    std::uint32_t length = transfer->length;
     Bytes data(static_cast<const std::uint8_t*>(buffer),
                static_cast<const std::uint8_t*>(buffer) + length);
-    ScsiReply reply =
-        runOnUnit(*slot, sixByteCdb(kWrite6, 0x00, length), Direction::Out, data.data(), length);
+    ScsiReply reply = runOnUnit(*slot, sixByteCdb(kWrite6, transfer->byte1, transfer->count),
+                                Direction::Out, data.data(), length);
     error = tapeError(reply);
     bool earlyWarning = reply.status == kStatusCheckCondition &&
                         (senseByte(reply, 2) & 0x0F) == kNoSense &&

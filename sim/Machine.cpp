@@ -231,6 +231,7 @@ const char* Machine::systemMessage(std::uint32_t code) {
         {1101, "A tape access reached a filemark.\r\n"},
         {1102, "The beginning of the tape or a partition was encountered.\r\n"},
         {1104, "No more data is on the tape.\r\n"},
+        {1106, "Incorrect size of tape block.\r\n"},
         {1112, "No media in drive.\r\n"},
         {1117, "The request could not be performed because of an I/O device error.\r\n"},
         {1167, "The device is not connected.\r\n"},

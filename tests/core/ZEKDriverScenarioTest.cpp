@@ -2,11 +2,13 @@
 // driver's tape interface; what it cannot do falls back to pass-through on the same handle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "DriverTapeFixture.h"
 #include "platform/tape.h"
 #include "tape/TapeCmdLocate.h"
+#include "tape/TapeCmdModeSelect6.h"
 #include "tape/TapeCmdRead6.h"
 #include "tape/TapeCmdReadPosition.h"
 #include "tape/TapeCmdRewind.h"
@@ -91,6 +93,30 @@ TEST_F(ZEKDriverScenario, WriteSpaceLocateReadAndUnload) {
     EXPECT_EQ(passThroughCount(0x1B), 1u);
     EXPECT_EQ(machine.passThroughs().size(), 5u);
     EXPECT_EQ(machine.tapeCalls().size(), 13u);
+}
+
+TEST_F(ZEKDriverScenario, FixedBlocksAreWrittenAndReadWhole) {
+    openWithCartridge();
+    TapeCmdModeSelect6 fixedBlocks(0, 512);
+    ASSERT_EQ(target.scsiExecCDB(fixedBlocks), RC_CMD_OK);
+    TapeCmdWrite6 write(2, 1024, true);
+    std::fill_n(write.getIoData(), 512, 0x11);
+    std::fill_n(write.getIoData() + 512, 512, 0x22);
+    ASSERT_EQ(target.scsiExecCDB(write), RC_CMD_OK);
+    const std::vector<sim::TapeObject>& objects = drive->cartridge()->partitions[0].objects;
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[1].data, Bytes(512, 0x22));
+
+    TapeCmdWrite6 partial(1, 1000, true);
+    EXPECT_EQ(target.scsiExecCDB(partial), RC_CMD_ERROR);
+    EXPECT_EQ(partial.getAdditionalFailureCode(), win::ERROR_INVALID_BLOCK_LENGTH);
+    EXPECT_EQ(objects.size(), 2u);
+
+    TapeCmdRewind rewind(false);
+    ASSERT_EQ(target.scsiExecCDB(rewind), RC_CMD_OK);
+    TapeCmdRead6 read(2, 1024, false, true);
+    ASSERT_EQ(target.scsiExecCDB(read), RC_CMD_OK);
+    EXPECT_EQ(Bytes(read.getIoData() + 512, read.getIoData() + 1024), Bytes(512, 0x22));
 }
 
 TEST_F(ZEKDriverScenario, ReadOverAFilemarkFailsWithTheDriversSense) {
