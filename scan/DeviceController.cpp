@@ -2,6 +2,7 @@
 // driver devices, and the list print.
 #include "scan/DeviceController.h"
 
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -116,6 +117,11 @@ int DeviceController::addDevice(ScsiTarget* device) {
     logger->logDebug("SCSI", 14, "addDevice() %d ", getDeviceCount());
     if (device == nullptr) {
         logger->logError("SCSI", 14, "addDevice() without a device object, nothing added");
+        return 2;
+    }
+    // The list owns its entries: the same object twice would be deleted twice.
+    if (std::find(deviceList.begin(), deviceList.end(), device) != deviceList.end()) {
+        logger->logError("SCSI", 14, "addDevice() device object already in the list, nothing added");
         return 2;
     }
     deviceList.push_back(device);

@@ -75,6 +75,13 @@ TEST_F(DeviceList, AddingANullDeviceAddsNothingAndFails) {
     EXPECT_EQ(controller.getDeviceCount(), 0);
 }
 
+TEST_F(DeviceList, AddingAnObjectAlreadyListedAddsNothingAndFails) {
+    ScsiTarget* device = makeDevice<ScsiTarget>(0, 0, 1, 0);
+    ASSERT_EQ(controller.addDevice(device), 0);
+    EXPECT_EQ(controller.addDevice(device), 2);
+    EXPECT_EQ(controller.getDeviceCount(), 1);
+}
+
 TEST_F(DeviceList, ClearClosesAndDeletesEveryDevice) {
     int destroyed = 0, closedFirst = 0;
     for (int i = 0; i < 3; ++i) {
