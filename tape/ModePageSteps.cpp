@@ -20,11 +20,6 @@ ModePageSelect::ModePageSelect(const ScsiCommand& sense, unsigned char length,
     std::uint32_t copied = std::min(ioDataLength_, sense.getIoDataLength());
     if (copied != 0) std::memcpy(ioData_, sense.getIoData(), copied);
     if (ioDataLength_ != 0) ioData_[0] = 0;
-    // Pages read without block descriptors start right after the header. The driver's MODE
-    // SENSE keeps the descriptor length of its own answer in the header even then, which
-    // would make the drive take the first page for a descriptor.
-    bool readWithoutDescriptors = sense.getCdbLength() > 1 && (sense.getCdb()[1] & 0x08) != 0;
-    if (readWithoutDescriptors && ioDataLength_ > 3) ioData_[3] = 0;
 }
 
 bool ModePageSelect::holds(std::uint32_t offset, std::uint32_t width) const {

@@ -26,9 +26,8 @@ class ModePageSense : public ScsiCmdModeSense6 {
 };
 
 // MODE SELECT(6) in page format carrying the first `length` bytes (8 bits, 0 meaning 255) of
-// what a MODE SENSE read, with the mode data length byte set to 0 (and the block descriptor
-// length too when the pages were read without descriptors); a sense length of 0 keeps the
-// default.
+// what a MODE SENSE read, with the mode data length byte set to 0; a sense length of 0 keeps
+// the default.
 class ModePageSelect : public ScsiCmdModeSelect6 {
   public:
     ModePageSelect(const ScsiCommand& sense, unsigned char length, unsigned char senseLength);

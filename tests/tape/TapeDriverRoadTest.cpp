@@ -119,8 +119,7 @@ TEST_F(TapeDriverRoad, ChangesOfCompressionAndBlockLengthUseTheTapeInterface) {
     EXPECT_EQ(drive->bufferedMode(), 0);
     EXPECT_TRUE(tapeCalls().empty());
     EXPECT_EQ(set.getCdb()[0], 0x15);
-    // The driver's MODE SENSE reports its descriptor length beside pages without one; the
-    // page written back says there is none.
+    // The page written back from the driver's MODE SENSE says there is no block descriptor.
     ASSERT_FALSE(machine.passThroughs().empty());
     EXPECT_EQ(machine.passThroughs().back().dataOut.at(3), 0);
     EXPECT_EQ(machine.passThroughs().back().dataOut.at(4), 0x0F);
