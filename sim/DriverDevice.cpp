@@ -124,7 +124,10 @@ ScsiReply DriverDevice::runOnUnit(UnitSlot& slot, Bytes cdb, Direction direction
     request.length = data == nullptr ? 0 : length;
     ScsiReply reply = slot.unit->execute(request);
     Machine::instance().advance(reply.seconds);
-    if (reply.portError == 0 && reply.status == kStatusCheckCondition) heldSense_ = reply.sense;
+    if (reply.portError == 0 && reply.status == kStatusCheckCondition)
+        heldSense_ = reply.sense;
+    else
+        heldSense_.reset();
     return reply;
 }
 

@@ -72,8 +72,8 @@ class DriverDevice {
   private:
     using Bytes = std::vector<std::uint8_t>;
 
-    // Runs a command on the unit (the clock advances by its time); a CHECK CONDITION's sense
-    // data are held for the driver's next REQUEST SENSE.
+    // Runs a command on the unit (the clock advances by its time). A CHECK CONDITION's sense
+    // data are held for the driver's next REQUEST SENSE; any other answer drops what was held.
     ScsiReply runOnUnit(UnitSlot& slot, Bytes cdb, Direction direction = Direction::None,
                         std::uint8_t* data = nullptr, std::uint32_t length = 0);
     // NO_ERROR for GOOD, else the Windows error the tape interface reports for the answer.
