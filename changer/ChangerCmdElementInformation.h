@@ -9,6 +9,7 @@
 class ChangerCmdElementInformation : public GenericScsiCommand {
 public:
     ChangerCmdElementInformation();
+    ZEKScsiCommand* createZEKCommand() override;
 
     std::uint16_t getFirstMediumTransportElementAddress() const { return field(6); }
     std::uint16_t getNumberOfMediumTransportElements() const { return field(8); }

@@ -6,4 +6,5 @@
 class ChangerCmdInitializeElementStatus : public GenericScsiCommand {
 public:
     ChangerCmdInitializeElementStatus();
+    ZEKScsiCommand* createZEKCommand() override;
 };

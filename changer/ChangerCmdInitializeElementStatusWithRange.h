@@ -9,6 +9,7 @@ class ChangerCmdInitializeElementStatusWithRange : public GenericScsiCommand {
 public:
     ChangerCmdInitializeElementStatusWithRange(std::uint16_t start, std::uint16_t count,
                                                std::uint16_t opcode);
+    ZEKScsiCommand* createZEKCommand() override;
     void setStartingElementAddress(std::uint16_t address);
     void setNbrOfElements(std::uint16_t count);
 };

@@ -8,6 +8,7 @@
 class ChangerCmdPositionToElement : public GenericScsiCommand {
 public:
     ChangerCmdPositionToElement(std::uint16_t transport, std::uint16_t destination);
+    ZEKScsiCommand* createZEKCommand() override;
     void setTransportElementAddress(std::uint16_t address);
     void setDestinationAddress(std::uint16_t address);
 };

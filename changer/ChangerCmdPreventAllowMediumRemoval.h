@@ -6,5 +6,6 @@
 class ChangerCmdPreventAllowMediumRemoval : public GenericScsiCommand {
 public:
     explicit ChangerCmdPreventAllowMediumRemoval(bool prevent);
+    ZEKScsiCommand* createZEKCommand() override;
     void setActionCode(bool prevent);
 };

@@ -12,6 +12,7 @@ class ChangerCmdReadCartridgeLocation : public ChangerCmdReadElementStatus {
 public:
     ChangerCmdReadCartridgeLocation(std::uint16_t start, std::uint16_t count);
     ~ChangerCmdReadCartridgeLocation() override;
+    ZEKScsiCommand* createZEKCommand() override;
 
     // Turns the returned data into the location list once; 2 when they hold no page.
     virtual ReturnCode doTransformation();
@@ -19,6 +20,9 @@ public:
     StorageWithDVCIDElemStatusDescriptor* getLocationElement(std::uint16_t index);
 
 private:
+    // The driver twin fills the location list itself.
+    friend class ZEKChangerCmdReadCartridgeLocation;
+
     void transformOnce();
 
     bool transformed_ = false;

@@ -11,6 +11,7 @@ public:
     ChangerCmdReadElementStatus(ChangerElementTypeCode type, std::uint16_t start,
                                 std::uint16_t count, std::uint8_t volTag, std::uint8_t dvcId,
                                 std::uint32_t allocationLength);
+    ZEKScsiCommand* createZEKCommand() override;
 
     void setElementTypeCode(ChangerElementTypeCode type);
     void setElementAddress(std::uint16_t address);

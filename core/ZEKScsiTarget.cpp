@@ -219,6 +219,10 @@ ReturnCode ZEKScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
                              opcode);
         } else if (result != RC_CMD_OK) {
             fetchDriverSense(cmd, opcode);
+        } else if (cmd.getDataDirection() == DATA_DIRECTION_IN) {
+            // A twin answers into the whole (zeroed) data buffer: callers that bound their
+            // parsing by the transferred length read the twin's answer as they read a device's.
+            transferredDataLength_ = cmd.getIoDataLength();
         }
     }
     if (result != RC_CMD_OK && cmd.getAdditionalFailureCode() == 0) {

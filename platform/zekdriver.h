@@ -161,3 +161,49 @@ static_assert(offsetof(FAILOVER_DEVICE_DESCRIPTOR, PortNumber) == 136);
 static_assert(offsetof(FAILOVER_DEVICE_DESCRIPTOR, SecondFlag) == 141);
 
 }  // namespace win
+
+namespace win {
+
+// Cartridge locations of a changer's slots: input the zero-based slot index of the first
+// location and the number of locations, output that many location records.
+constexpr DWORD IOCTL_READ_CARTRIDGE_LOCATION = 0x0030E06Cu;
+
+struct ZEK_READ_CARTRIDGE_LOCATION {
+    USHORT FirstSlotIndex;
+    USHORT NumberOfLocations;
+};
+static_assert(sizeof(ZEK_READ_CARTRIDGE_LOCATION) == 4);
+static_assert(offsetof(ZEK_READ_CARTRIDGE_LOCATION, NumberOfLocations) == 2);
+
+// A storage element descriptor with volume tag and device identifier; the two addresses are
+// little-endian. Bytes 2 (FULL 01h, EXCEPT 04h, ACCESS 08h) and 9 (SVALID 80h, INVERT 40h)
+// hold flags.
+constexpr std::size_t CARTRIDGE_LOCATION_IDENTIFIER_SIZE = 24;
+struct CARTRIDGE_LOCATION_DESCRIPTOR {
+    UCHAR ElementAddress[2];
+    UCHAR Flags;
+    UCHAR Reserved3;
+    UCHAR Asc;
+    UCHAR Ascq;
+    UCHAR Reserved6[3];
+    UCHAR SourceFlags;
+    UCHAR SourceAddress[2];
+    UCHAR PrimaryVolumeTag[36];
+    UCHAR CodeSet;
+    UCHAR IdentifierType;
+    UCHAR Reserved50;
+    UCHAR IdentifierLength;
+    UCHAR Identifier[CARTRIDGE_LOCATION_IDENTIFIER_SIZE];
+};
+static_assert(sizeof(CARTRIDGE_LOCATION_DESCRIPTOR) == 76);
+static_assert(offsetof(CARTRIDGE_LOCATION_DESCRIPTOR, Flags) == 2);
+static_assert(offsetof(CARTRIDGE_LOCATION_DESCRIPTOR, Asc) == 4);
+static_assert(offsetof(CARTRIDGE_LOCATION_DESCRIPTOR, SourceFlags) == 9);
+static_assert(offsetof(CARTRIDGE_LOCATION_DESCRIPTOR, SourceAddress) == 10);
+static_assert(offsetof(CARTRIDGE_LOCATION_DESCRIPTOR, PrimaryVolumeTag) == 12);
+static_assert(offsetof(CARTRIDGE_LOCATION_DESCRIPTOR, CodeSet) == 48);
+static_assert(offsetof(CARTRIDGE_LOCATION_DESCRIPTOR, IdentifierType) == 49);
+static_assert(offsetof(CARTRIDGE_LOCATION_DESCRIPTOR, IdentifierLength) == 51);
+static_assert(offsetof(CARTRIDGE_LOCATION_DESCRIPTOR, Identifier) == 52);
+
+}  // namespace win

@@ -57,7 +57,9 @@ std::string dosDevicePath(const std::string& dosName) {
 }
 
 DriverDevice::DriverDevice(DriverKind kind, ScsiAddress address, std::string version)
-    : kind_(kind), address_(address), version_(std::move(version)) {}
+    : kind_(kind), address_(address), version_(std::move(version)) {
+    if (kind_ == DriverKind::Changer) changerInterface_ = std::make_unique<DriverChanger>(*this);
+}
 
 UnitSlot* DriverDevice::unitSlot() const {
     ScsiPort* port = Machine::instance().port(address_.port);

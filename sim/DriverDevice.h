@@ -3,9 +3,10 @@
 // version query, IOCTL_SCSI_GET_ADDRESS, the driver's REQUEST SENSE, SCSI pass-through to the
 // unit, the driver's own tape control codes (mode and log sense, verify, partitions, logical
 // block protection, encryption, data paths) and the Windows tape interface with ReadFile and
-// WriteFile, all carried out by SCSI commands to the unit; further control codes join through
-// `on`. A foreign driver device (another maker's class driver) answers no version query, no
-// REQUEST SENSE and none of the driver's own codes.
+// WriteFile, all carried out by SCSI commands to the unit; a changer's handles also answer the
+// changer interface (sim/DriverChanger.h); further control codes join through `on`. A foreign
+// driver device (another maker's class driver) answers no version query, no REQUEST SENSE and
+// none of the driver's own codes.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "platform/zekdriver.h"
 #include "sim/ClassDevice.h"
+#include "sim/DriverChanger.h"
 #include "sim/Machine.h"
 
 namespace sim {
@@ -63,6 +65,9 @@ class DriverDevice {
     // The CDBs the driver sent to its unit, in order, and the last input of each control code.
     const std::vector<std::vector<std::uint8_t>>& unitCommands() const { return unitCommands_; }
     const std::vector<std::uint8_t>* lastRequest(std::uint32_t code) const;
+
+    // The changer interface of a changer driver's handles (null for the other kinds).
+    DriverChanger* changerInterface() const { return changerInterface_.get(); }
 
     bool deviceIoControl(IoctlCall& call);
     std::uint32_t tapeCall(TapeCall& call);
@@ -133,6 +138,7 @@ class DriverDevice {
     bool modeLayout10_ = false;
     std::vector<Bytes> unitCommands_;
     std::map<std::uint32_t, Bytes> requests_;
+    std::unique_ptr<DriverChanger> changerInterface_;
 };
 
 // Registers the driver device "\\.\<dosName>" for the unit at `address` and appends the DOS

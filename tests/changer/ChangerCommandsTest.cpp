@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ElementStatusBuilder.h"
 #include "changer/ChangerCmdElementInformation.h"
@@ -66,7 +67,9 @@ TEST(ChangerCommands, ConstructorsBuildTheWholeCdb) {
         EXPECT_EQ(cmd->getDataDirection(), c.direction) << c.name;
         EXPECT_EQ(cmd->getIoDataLength(), c.dataLength) << c.name;
         EXPECT_EQ(cmd->getTimeOut(), c.timeOut) << c.name;
-        EXPECT_EQ(cmd->createZEKCommand(), nullptr) << c.name;
+        // Every changer command has a driver twin but OPEN/CLOSE IMPORT/EXPORT ELEMENT.
+        std::unique_ptr<ZEKScsiCommand> twin(cmd->createZEKCommand());
+        EXPECT_EQ(twin == nullptr, std::string(c.name) == "open/close import/export") << c.name;
     }
 }
 
