@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 #include "platform/changer.h"
 
-class ZEKChangerCmdElementInformation : public ZEKScsiCommand {
+class ZEKChangerCmdElementInformation : public ZEKTwinCommand {
   public:
     ZEKChangerCmdElementInformation();
     explicit ZEKChangerCmdElementInformation(GenericScsiCommand* generic);

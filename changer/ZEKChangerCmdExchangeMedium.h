@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 
-class ZEKChangerCmdExchangeMedium : public ZEKScsiCommand {
+class ZEKChangerCmdExchangeMedium : public ZEKTwinCommand {
   public:
     ZEKChangerCmdExchangeMedium();
     explicit ZEKChangerCmdExchangeMedium(GenericScsiCommand* generic);

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 
-class ZEKChangerCmdInitializeElementStatus : public ZEKScsiCommand {
+class ZEKChangerCmdInitializeElementStatus : public ZEKTwinCommand {
   public:
     ZEKChangerCmdInitializeElementStatus();
     explicit ZEKChangerCmdInitializeElementStatus(GenericScsiCommand* generic);

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 
-class ZEKChangerCmdInitializeElementStatusWithRange : public ZEKScsiCommand {
+class ZEKChangerCmdInitializeElementStatusWithRange : public ZEKTwinCommand {
   public:
     ZEKChangerCmdInitializeElementStatusWithRange();
     explicit ZEKChangerCmdInitializeElementStatusWithRange(GenericScsiCommand* generic);

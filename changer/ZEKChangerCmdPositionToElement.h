@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 
-class ZEKChangerCmdPositionToElement : public ZEKScsiCommand {
+class ZEKChangerCmdPositionToElement : public ZEKTwinCommand {
   public:
     ZEKChangerCmdPositionToElement();
     explicit ZEKChangerCmdPositionToElement(GenericScsiCommand* generic);

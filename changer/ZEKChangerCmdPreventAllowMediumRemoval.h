@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 
-class ZEKChangerCmdPreventAllowMediumRemoval : public ZEKScsiCommand {
+class ZEKChangerCmdPreventAllowMediumRemoval : public ZEKTwinCommand {
   public:
     ZEKChangerCmdPreventAllowMediumRemoval();
     explicit ZEKChangerCmdPreventAllowMediumRemoval(GenericScsiCommand* generic);

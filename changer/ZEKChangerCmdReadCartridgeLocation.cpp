@@ -21,7 +21,7 @@ std::uint16_t littleEndian16(const unsigned char* p) {
 
 ZEKChangerCmdReadCartridgeLocation::ZEKChangerCmdReadCartridgeLocation(
     ChangerCmdReadCartridgeLocation* generic)
-    : ZEKScsiCommand(generic),
+    : ZEKTwinCommand(generic),
       locations_(&generic->locations_),
       decoded_(&generic->transformed_),
       start_(zek::cdbWord(*generic, 2)),

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "changer/ElemStatusDescriptor.h"
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 
 class ChangerCmdReadCartridgeLocation;
 
-class ZEKChangerCmdReadCartridgeLocation : public ZEKScsiCommand {
+class ZEKChangerCmdReadCartridgeLocation : public ZEKTwinCommand {
   public:
     explicit ZEKChangerCmdReadCartridgeLocation(ChangerCmdReadCartridgeLocation* generic);
 

@@ -76,13 +76,11 @@ win::CHANGER_ELEMENT_STATUS statusOf(const std::uint8_t* record) {
 
 }  // namespace
 
-ZEKChangerCmdReadElementStatus::ZEKChangerCmdReadElementStatus() : ZEKScsiCommand(CDB_LENGTH_12) {
-    setCmdCode(0xB8);
-    setTimeOut(900);
-}
+ZEKChangerCmdReadElementStatus::ZEKChangerCmdReadElementStatus()
+    : ZEKTwinCommand(CDB_LENGTH_12, 0xB8, 900) {}
 
 ZEKChangerCmdReadElementStatus::ZEKChangerCmdReadElementStatus(GenericScsiCommand* generic)
-    : ZEKScsiCommand(generic) {}
+    : ZEKTwinCommand(generic) {}
 
 ZEKScsiCommand* ChangerCmdReadElementStatus::createZEKCommand() {
     return new ZEKChangerCmdReadElementStatus(this);

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 #include "platform/changer.h"
 
-class ZEKChangerCmdReadElementStatus : public ZEKScsiCommand {
+class ZEKChangerCmdReadElementStatus : public ZEKTwinCommand {
   public:
     ZEKChangerCmdReadElementStatus();
     explicit ZEKChangerCmdReadElementStatus(GenericScsiCommand* generic);

@@ -1,16 +1,16 @@
-// A driver-only unmount of the cartridge at an element; the driver cannot do it.
+// A driver-only unmount of the cartridge at an element; the driver cannot do it, so it answers "not
+// supported".
 #pragma once
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 
-class ZEKChangerCmdUnmount : public ZEKScsiCommand {
+class ZEKChangerCmdUnmount : public ZEKTwinCommand {
   public:
     ZEKChangerCmdUnmount();
     explicit ZEKChangerCmdUnmount(std::uint16_t elementAddress);
 
-    ReturnCode doOperation(void* handle) override;
     std::uint16_t getElementAddress() const { return elementAddress_; }
 
   private:

@@ -25,12 +25,6 @@ namespace {
 
 constexpr std::uint32_t kMoveTimeout = 840;
 
-// A twin built on its own: a CDB of the given length and opcode, and a time-out (0: default).
-void ownCdb(ZEKScsiCommand& twin, unsigned char opcode, std::uint32_t timeout) {
-    twin.setCmdCode(opcode);
-    if (timeout != 0) twin.setTimeOut(timeout);
-}
-
 struct ElementRange {
     win::ELEMENT_TYPE type;
     std::uint16_t first;
@@ -62,12 +56,11 @@ bool translateFields(void* handle, const ScsiCommand& command, const AddressFiel
 
 // ------------------------------------------------------------------ ELEMENT INFORMATION
 
-ZEKChangerCmdElementInformation::ZEKChangerCmdElementInformation() : ZEKScsiCommand(CDB_LENGTH_6) {
-    ownCdb(*this, 0x1A, 0);
-}
+ZEKChangerCmdElementInformation::ZEKChangerCmdElementInformation()
+    : ZEKTwinCommand(CDB_LENGTH_6, 0x1A, 0) {}
 
 ZEKChangerCmdElementInformation::ZEKChangerCmdElementInformation(GenericScsiCommand* generic)
-    : ZEKScsiCommand(generic) {}
+    : ZEKTwinCommand(generic) {}
 
 ZEKScsiCommand* ChangerCmdElementInformation::createZEKCommand() {
     return new ZEKChangerCmdElementInformation(this);
@@ -114,13 +107,11 @@ ReturnCode ZEKChangerCmdElementInformation::doOperation(void* handle) {
 // ------------------------------------------------------------------ PREVENT ALLOW MEDIUM REMOVAL
 
 ZEKChangerCmdPreventAllowMediumRemoval::ZEKChangerCmdPreventAllowMediumRemoval()
-    : ZEKScsiCommand(CDB_LENGTH_6) {
-    ownCdb(*this, 0x1E, 420);
-}
+    : ZEKTwinCommand(CDB_LENGTH_6, 0x1E, 420) {}
 
 ZEKChangerCmdPreventAllowMediumRemoval::ZEKChangerCmdPreventAllowMediumRemoval(
     GenericScsiCommand* generic)
-    : ZEKScsiCommand(generic) {}
+    : ZEKTwinCommand(generic) {}
 
 ZEKScsiCommand* ChangerCmdPreventAllowMediumRemoval::createZEKCommand() {
     return new ZEKChangerCmdPreventAllowMediumRemoval(this);
@@ -143,13 +134,11 @@ ReturnCode ZEKChangerCmdPreventAllowMediumRemoval::doOperation(void* handle) {
 // ------------------------------------------------------------------ INITIALIZE ELEMENT STATUS
 
 ZEKChangerCmdInitializeElementStatus::ZEKChangerCmdInitializeElementStatus()
-    : ZEKScsiCommand(CDB_LENGTH_10) {
-    ownCdb(*this, 0x07, 1800);
-}
+    : ZEKTwinCommand(CDB_LENGTH_10, 0x07, 1800) {}
 
 ZEKChangerCmdInitializeElementStatus::ZEKChangerCmdInitializeElementStatus(
     GenericScsiCommand* generic)
-    : ZEKScsiCommand(generic) {}
+    : ZEKTwinCommand(generic) {}
 
 ZEKScsiCommand* ChangerCmdInitializeElementStatus::createZEKCommand() {
     return new ZEKChangerCmdInitializeElementStatus(this);
@@ -170,13 +159,11 @@ ReturnCode ZEKChangerCmdInitializeElementStatus::doOperation(void* handle) {
 // ------------------------------------------------------------------ ... WITH RANGE
 
 ZEKChangerCmdInitializeElementStatusWithRange::ZEKChangerCmdInitializeElementStatusWithRange()
-    : ZEKScsiCommand(CDB_LENGTH_10) {
-    ownCdb(*this, 0x37, 1800);
-}
+    : ZEKTwinCommand(CDB_LENGTH_10, 0x37, 1800) {}
 
 ZEKChangerCmdInitializeElementStatusWithRange::ZEKChangerCmdInitializeElementStatusWithRange(
     GenericScsiCommand* generic)
-    : ZEKScsiCommand(generic) {}
+    : ZEKTwinCommand(generic) {}
 
 ZEKScsiCommand* ChangerCmdInitializeElementStatusWithRange::createZEKCommand() {
     return new ZEKChangerCmdInitializeElementStatusWithRange(this);
@@ -206,12 +193,11 @@ ReturnCode ZEKChangerCmdInitializeElementStatusWithRange::doOperation(void* hand
 
 // ------------------------------------------------------------------ POSITION TO ELEMENT
 
-ZEKChangerCmdPositionToElement::ZEKChangerCmdPositionToElement() : ZEKScsiCommand(CDB_LENGTH_10) {
-    ownCdb(*this, 0x2B, kMoveTimeout);
-}
+ZEKChangerCmdPositionToElement::ZEKChangerCmdPositionToElement()
+    : ZEKTwinCommand(CDB_LENGTH_10, 0x2B, kMoveTimeout) {}
 
 ZEKChangerCmdPositionToElement::ZEKChangerCmdPositionToElement(GenericScsiCommand* generic)
-    : ZEKScsiCommand(generic) {}
+    : ZEKTwinCommand(generic) {}
 
 ZEKScsiCommand* ChangerCmdPositionToElement::createZEKCommand() {
     return new ZEKChangerCmdPositionToElement(this);
@@ -233,11 +219,9 @@ ReturnCode ZEKChangerCmdPositionToElement::doOperation(void* handle) {
 
 // ------------------------------------------------------------------ MOVE MEDIUM
 
-ZEKChangerMoveMedium::ZEKChangerMoveMedium() : ZEKScsiCommand(CDB_LENGTH_12) {
-    ownCdb(*this, 0xA5, kMoveTimeout);
-}
+ZEKChangerMoveMedium::ZEKChangerMoveMedium() : ZEKTwinCommand(CDB_LENGTH_12, 0xA5, kMoveTimeout) {}
 
-ZEKChangerMoveMedium::ZEKChangerMoveMedium(GenericScsiCommand* generic) : ZEKScsiCommand(generic) {}
+ZEKChangerMoveMedium::ZEKChangerMoveMedium(GenericScsiCommand* generic) : ZEKTwinCommand(generic) {}
 
 ZEKScsiCommand* ChangerMoveMedium::createZEKCommand() {
     return new ZEKChangerMoveMedium(this);
@@ -269,12 +253,11 @@ ReturnCode ZEKChangerMoveMedium::doOperation(void* handle) {
 
 // ------------------------------------------------------------------ EXCHANGE MEDIUM
 
-ZEKChangerCmdExchangeMedium::ZEKChangerCmdExchangeMedium() : ZEKScsiCommand(CDB_LENGTH_12) {
-    ownCdb(*this, 0xA6, kMoveTimeout);
-}
+ZEKChangerCmdExchangeMedium::ZEKChangerCmdExchangeMedium()
+    : ZEKTwinCommand(CDB_LENGTH_12, 0xA6, kMoveTimeout) {}
 
 ZEKChangerCmdExchangeMedium::ZEKChangerCmdExchangeMedium(GenericScsiCommand* generic)
-    : ZEKScsiCommand(generic) {}
+    : ZEKTwinCommand(generic) {}
 
 ZEKScsiCommand* ChangerCmdExchangeMedium::createZEKCommand() {
     return new ZEKChangerCmdExchangeMedium(this);
@@ -306,26 +289,14 @@ ReturnCode ZEKChangerCmdExchangeMedium::doOperation(void* handle) {
 
 // ------------------------------------------------------------------ MOUNT and UNMOUNT
 
-ZEKChangerCmdMount::ZEKChangerCmdMount() : ZEKScsiCommand(CDB_LENGTH_6) {
-    setTimeOut(kMoveTimeout);
-}
+ZEKChangerCmdMount::ZEKChangerCmdMount() : ZEKTwinCommand(CDB_LENGTH_6, 0x00, kMoveTimeout) {}
 
 ZEKChangerCmdMount::ZEKChangerCmdMount(std::uint16_t elementAddress) : ZEKChangerCmdMount() {
     elementAddress_ = elementAddress;
 }
 
-ReturnCode ZEKChangerCmdMount::doOperation(void*) {
-    return RC_CMD_NOT_SUPPORTED;
-}
-
-ZEKChangerCmdUnmount::ZEKChangerCmdUnmount() : ZEKScsiCommand(CDB_LENGTH_6) {
-    setTimeOut(kMoveTimeout);
-}
+ZEKChangerCmdUnmount::ZEKChangerCmdUnmount() : ZEKTwinCommand(CDB_LENGTH_6, 0x00, kMoveTimeout) {}
 
 ZEKChangerCmdUnmount::ZEKChangerCmdUnmount(std::uint16_t elementAddress) : ZEKChangerCmdUnmount() {
     elementAddress_ = elementAddress;
-}
-
-ReturnCode ZEKChangerCmdUnmount::doOperation(void*) {
-    return RC_CMD_NOT_SUPPORTED;
 }

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ZEKTwinCommand.h"
 
-class ZEKChangerMoveMedium : public ZEKScsiCommand {
+class ZEKChangerMoveMedium : public ZEKTwinCommand {
   public:
     ZEKChangerMoveMedium();
     explicit ZEKChangerMoveMedium(GenericScsiCommand* generic);

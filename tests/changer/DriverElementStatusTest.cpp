@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CaptureStdout.h"
@@ -55,6 +57,8 @@ TEST_F(DriverElementStatus, SlotsAreRebuiltAtTheDriversAddressesWithVolumeTags) 
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_STORAGE, 0, 1000, 1, 0, 0x10000);
     ASSERT_EQ(read(cmd), RC_CMD_OK);
     EXPECT_EQ(passedThrough(0xB8), 0u);
+    // The rebuilt answer counts as transferred, so readers bounded by it see all of it.
+    EXPECT_EQ(driverChanger.GetTransferredDataLength(), 0x10000u);
     win::CHANGER_READ_ELEMENT_STATUS request = lastRequest();
     EXPECT_EQ(request.ElementList.ElementType, win::ELEMENT_TYPE_SLOT);
     EXPECT_EQ(request.ElementList.ElementAddress, 0u);
@@ -237,7 +241,14 @@ TEST_F(DriverElementStatus, RecordFlagsBecomeTheDescriptorBits) {
                    record(win::ELEMENT_TYPE_DOOR, 0, win::ELEMENT_STATUS_FULL)});
 
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_ALL, 0, 5, 1, 0, 1024);
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    zektest::CaptureStdout out;
     ASSERT_EQ(read(cmd), RC_CMD_OK);
+    std::vector<std::string> lines = zektest::withoutTimes(out.lines());
+    auto abnormal = std::find(lines.begin(), lines.end(), "SCSI0000D abnormal state: 12083A05");
+    ASSERT_NE(abnormal, lines.end());
+    ASSERT_NE(abnormal + 1, lines.end());
+    EXPECT_EQ(abnormal[1], "SCSI0000D asc/ascq 3Ah 05h");
     // Pages: transport (1), port (2), drive (1); the door record makes no descriptor.
     EXPECT_EQ(cmd.getNumberElementsAvail(), 4);
     EXPECT_EQ(cmd.getFirstElementAddressReported(), 0x0001);
