@@ -167,7 +167,7 @@ TEST(ChangerCommands, CartridgeLocationListFromTheFirstPageOnce) {
     slots.identifiers = true;
     slots.identifierField = 24;
     for (std::uint16_t a : {0x400, 0x401}) {
-        zektest::DescriptorSpec d;
+        zektest::DescriptorFields d;
         d.address = a;
         d.flags = 0x09;
         d.volumeTag = "VOL" + std::to_string(a) + "   ";

@@ -7,7 +7,7 @@
 
 namespace zektest {
 
-struct DescriptorSpec {
+struct DescriptorFields {
     std::uint16_t address = 0;
     std::uint8_t flags = 0;  // byte 2
     std::uint8_t asc = 0;
@@ -29,7 +29,7 @@ struct PageSpec {
     bool alternateTags = false;
     bool identifiers = false;
     std::uint16_t identifierField = 0;  // bytes reserved for the identifier in every descriptor
-    std::vector<DescriptorSpec> descriptors;
+    std::vector<DescriptorFields> descriptors;
     int descriptorLength = -1;  // the declared descriptor length, when it should lie
     int byteCount = -1;         // the declared byte count, when it should lie
 };
@@ -49,7 +49,7 @@ inline std::size_t naturalDescriptorLength(const PageSpec& page) {
            (page.identifiers ? 4 + page.identifierField : 0);
 }
 
-inline std::vector<std::uint8_t> descriptorBytes(const PageSpec& page, const DescriptorSpec& d) {
+inline std::vector<std::uint8_t> descriptorBytes(const PageSpec& page, const DescriptorFields& d) {
     std::vector<std::uint8_t> out;
     putBe16(out, d.address);
     out.push_back(d.flags);
@@ -82,7 +82,7 @@ inline std::vector<std::uint8_t> descriptorBytes(const PageSpec& page, const Des
 
 inline std::vector<std::uint8_t> pageBytes(const PageSpec& page) {
     std::vector<std::uint8_t> body;
-    for (const DescriptorSpec& d : page.descriptors) {
+    for (const DescriptorFields& d : page.descriptors) {
         std::vector<std::uint8_t> bytes = descriptorBytes(page, d);
         body.insert(body.end(), bytes.begin(), bytes.end());
     }

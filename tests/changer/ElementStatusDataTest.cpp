@@ -10,7 +10,7 @@
 
 namespace {
 
-using zektest::DescriptorSpec;
+using zektest::DescriptorFields;
 using zektest::PageSpec;
 using zektest::reportBytes;
 
@@ -31,7 +31,7 @@ PageSpec storagePage(std::size_t count, std::uint16_t first = 0x400) {
     PageSpec page;
     page.type = 2;
     for (std::size_t i = 0; i < count; ++i) {
-        DescriptorSpec d;
+        DescriptorFields d;
         d.address = std::uint16_t(first + i);
         page.descriptors.push_back(d);
     }
@@ -154,17 +154,17 @@ TEST(ElementStatusPage, DescriptorClassByTypeAndIdentifiers) {
 }
 
 TEST(ElemStatusDescriptor, CommonFieldsAndFlagsOfEachType) {
-    DescriptorSpec spec;
-    spec.address = 0x1234;
-    spec.flags = 0x3F;  // full, impexp, except, access, exenab, inenab
-    spec.asc = 0x3A;
-    spec.ascq = 0x01;
-    spec.byte6 = 0xB5;
-    spec.busAddress = 9;
-    spec.byte9 = 0xC0;
-    spec.source = 0x0405;
+    DescriptorFields fields;
+    fields.address = 0x1234;
+    fields.flags = 0x3F;  // full, impexp, except, access, exenab, inenab
+    fields.asc = 0x3A;
+    fields.ascq = 0x01;
+    fields.byte6 = 0xB5;
+    fields.busAddress = 9;
+    fields.byte9 = 0xC0;
+    fields.source = 0x0405;
     PageSpec page;
-    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, fields);
 
     DataTransferElemStatusDescriptor drive(bytes.data(), 12, 12, false);
     EXPECT_EQ(drive.getElementAddress(), 0x1234);
@@ -201,11 +201,11 @@ TEST(ElemStatusDescriptor, CommonFieldsAndFlagsOfEachType) {
 }
 
 TEST(ElemStatusDescriptor, TooFewBytesLeaveTheDefaults) {
-    DescriptorSpec spec;
-    spec.address = 0x22;
-    spec.flags = 0x01;
+    DescriptorFields fields;
+    fields.address = 0x22;
+    fields.flags = 0x01;
     PageSpec page;
-    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, fields);
     struct Case {
         std::uint32_t length;
         unsigned short descLength;
@@ -223,20 +223,20 @@ TEST(ElemStatusDescriptor, TooFewBytesLeaveTheDefaults) {
 TEST(ElemStatusDescriptor, PrimaryVolumeTagTrimmedOnRead) {
     PageSpec page;
     page.primaryTags = true;
-    DescriptorSpec spec;
-    spec.volumeTag = "ABC123" + std::string(30, ' ');
-    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+    DescriptorFields fields;
+    fields.volumeTag = "ABC123" + std::string(30, ' ');
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, fields);
     StorageElemStatusDescriptor tagged(bytes.data(), 48, 48, true);
     EXPECT_EQ(tagged.getPrimVolumeTag(), "ABC123");
 
-    spec.volumeTag = std::string(36, ' ');
-    bytes = zektest::descriptorBytes(page, spec);
+    fields.volumeTag = std::string(36, ' ');
+    bytes = zektest::descriptorBytes(page, fields);
     StorageElemStatusDescriptor blank(bytes.data(), 48, 48, true);
     EXPECT_EQ(blank.getPrimVolumeTag(), "");
     EXPECT_EQ(blank.getPrimVolumeTag(), " ");
 
-    spec.volumeTag = "AB\0CD";
-    bytes = zektest::descriptorBytes(page, spec);
+    fields.volumeTag = "AB\0CD";
+    bytes = zektest::descriptorBytes(page, fields);
     StorageElemStatusDescriptor cut(bytes.data(), 48, 48, true);
     EXPECT_EQ(cut.getPrimVolumeTag(), "AB");
 
@@ -253,18 +253,18 @@ TEST(ElemStatusDescriptor, DriveIdentifierCappedAtSixtyFourBytes) {
     page.type = 4;
     page.identifiers = true;
     page.identifierField = 80;
-    DescriptorSpec spec;
-    for (int i = 0; i < 80; ++i) spec.identifier.push_back(char('A' + i % 26));
-    spec.codeSet = 0xF2;
-    spec.identifierType = 0x31;
-    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+    DescriptorFields fields;
+    for (int i = 0; i < 80; ++i) fields.identifier.push_back(char('A' + i % 26));
+    fields.codeSet = 0xF2;
+    fields.identifierType = 0x31;
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, fields);
     DataTransferwDVCIDElemStatusDescriptor drive(bytes.data(), std::uint32_t(bytes.size()),
                                                  std::uint16_t(bytes.size()), false);
     EXPECT_EQ(drive.getIdentifierLength(), 64);
     EXPECT_EQ(drive.getCodeSet(), 0x02);
     EXPECT_EQ(drive.getIdentifierType(), 0x01);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(drive.getBinary_Identifier()), 64),
-              spec.identifier.substr(0, 64));
+              fields.identifier.substr(0, 64));
 }
 
 TEST(ElemStatusDescriptor, IdentifierBlockFollowsBothVolumeTags) {
@@ -278,9 +278,9 @@ TEST(ElemStatusDescriptor, IdentifierBlockFollowsBothVolumeTags) {
         page.alternateTags = c.alternate;
         page.identifiers = true;
         page.identifierField = 8;
-        DescriptorSpec spec;
-        spec.identifier = "LOC-0001";
-        page.descriptors.push_back(spec);
+        DescriptorFields fields;
+        fields.identifier = "LOC-0001";
+        page.descriptors.push_back(fields);
         Decoded d = decode(reportBytes({page}), true);
         auto* slot = dynamic_cast<StorageWithDVCIDElemStatusDescriptor*>(
             d.report->getElementStatusPage(0)->getDescriptor(0));
@@ -302,11 +302,11 @@ TEST(ElemStatusDescriptor, ConnectedChangerTextsOfAnImportExportElement) {
         page.type = 3;
         page.identifiers = true;
         page.identifierField = 44;
-        DescriptorSpec spec;
-        spec.flags = c.flags;
-        spec.identifier = identifier;
-        spec.identifierLengthByte = c.lengthByte;
-        std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+        DescriptorFields fields;
+        fields.flags = c.flags;
+        fields.identifier = identifier;
+        fields.identifierLengthByte = c.lengthByte;
+        std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, fields);
         IOElemwDVCIDStatusDescriptor station(bytes.data(), std::uint32_t(bytes.size()),
                                              std::uint16_t(bytes.size()), false);
         EXPECT_EQ(station.isMediaChangerConnected(), c.connected) << c.lengthByte;
@@ -344,16 +344,16 @@ TEST(ElemStatusDescriptor, DecodeLinesRepeatThroughTheBaseClasses) {
     page.type = 4;
     page.identifiers = true;
     page.identifierField = 4;
-    DescriptorSpec spec;
-    spec.address = 0x100;
-    spec.identifier = "ABCD";
-    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, spec);
+    DescriptorFields fields;
+    fields.address = 0x100;
+    fields.identifier = "ABCD";
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, fields);
     zektest::CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     DataTransferwDVCIDElemStatusDescriptor drive(bytes.data(), std::uint32_t(bytes.size()),
                                                  std::uint16_t(bytes.size()), false);
     page.type = 3;
-    bytes = zektest::descriptorBytes(page, spec);
+    bytes = zektest::descriptorBytes(page, fields);
     IOElemwDVCIDStatusDescriptor station(bytes.data(), std::uint32_t(bytes.size()), std::uint16_t(bytes.size()),
                                          false);
     logger->setLogLevel(LOG_LEVEL_OFF);
@@ -378,7 +378,7 @@ TEST(ElementStatusBounds, EveryTruncationDecodesAPrefix) {
         page.primaryTags = true;
         page.identifiers = true;
         page.identifierField = 48;
-        for (DescriptorSpec& d : page.descriptors) {
+        for (DescriptorFields& d : page.descriptors) {
             d.flags = 0x41;
             d.volumeTag = "TAG" + std::to_string(d.address);
             d.identifier = std::string(48, 'I');
@@ -410,7 +410,7 @@ TEST(ElementStatusBounds, LyingLengthsStayInsideTheBuffer) {
         page.type = 2;
         page.identifiers = true;
         page.identifierField = 4;
-        DescriptorSpec d;
+        DescriptorFields d;
         d.address = 0x400;
         d.identifier = "ABCD";
         d.identifierLengthByte = identifierLengthByte;

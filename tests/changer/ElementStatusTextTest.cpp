@@ -9,27 +9,27 @@
 
 namespace {
 
-using zektest::DescriptorSpec;
+using zektest::DescriptorFields;
 using zektest::PageSpec;
 
 // Decodes one descriptor of a page of the given form.
 template <class Descriptor>
-std::unique_ptr<Descriptor> descriptorOf(const PageSpec& page, const DescriptorSpec& spec,
+std::unique_ptr<Descriptor> descriptorOf(const PageSpec& page, const DescriptorFields& fields,
                                          std::vector<std::uint8_t>& bytes) {
-    bytes = zektest::descriptorBytes(page, spec);
+    bytes = zektest::descriptorBytes(page, fields);
     return std::make_unique<Descriptor>(bytes.data(), std::uint32_t(bytes.size()), std::uint16_t(bytes.size()),
                                         page.primaryTags);
 }
 
-DescriptorSpec sampleSpec() {
-    DescriptorSpec spec;
-    spec.address = 1025;
-    spec.flags = 0x09;  // full, access
-    spec.asc = 0x3A;
-    spec.ascq = 0x00;
-    spec.source = 0x1234;
-    spec.volumeTag = "ABC123L6" + std::string(28, ' ');
-    return spec;
+DescriptorFields sampleSpec() {
+    DescriptorFields fields;
+    fields.address = 1025;
+    fields.flags = 0x09;  // full, access
+    fields.asc = 0x3A;
+    fields.ascq = 0x00;
+    fields.source = 0x1234;
+    fields.volumeTag = "ABC123L6" + std::string(28, ' ');
+    return fields;
 }
 
 PageSpec taggedPage(std::uint8_t type) {
@@ -71,22 +71,22 @@ TEST(ElementStatusText, SourceLinesAndLocation) {
          "\n Source Element Address ........ 4660"},
     };
     for (const Case& c : cases) {
-        DescriptorSpec spec = sampleSpec();
-        spec.byte9 = c.byte9;
-        spec.source = c.source;
+        DescriptorFields fields = sampleSpec();
+        fields.byte9 = c.byte9;
+        fields.source = c.source;
         std::vector<std::uint8_t> bytes;
-        auto slot = descriptorOf<StorageElemStatusDescriptor>(taggedPage(2), spec, bytes);
+        auto slot = descriptorOf<StorageElemStatusDescriptor>(taggedPage(2), fields, bytes);
         EXPECT_EQ(slot->srcElemAddressToString(), c.text);
     }
 }
 
 TEST(ElementStatusText, AscAscqExceptAndAbsentTag) {
-    DescriptorSpec spec = sampleSpec();
-    spec.flags = 0x04;
-    spec.asc = 0x04;
-    spec.ascq = 0x01;
+    DescriptorFields fields = sampleSpec();
+    fields.flags = 0x04;
+    fields.asc = 0x04;
+    fields.ascq = 0x01;
     std::vector<std::uint8_t> bytes;
-    auto robot = descriptorOf<MediumTransportElemStatusDescriptor>(PageSpec{}, spec, bytes);
+    auto robot = descriptorOf<MediumTransportElemStatusDescriptor>(PageSpec{}, fields, bytes);
     EXPECT_EQ(robot->toString(), std::string("\nRobot Address 1025"
                                              "\n Robot State ................... Abnormal"
                                              "\n ASC/ASCQ ...................... 0401"
@@ -97,10 +97,10 @@ TEST(ElementStatusText, AscAscqExceptAndAbsentTag) {
 }
 
 TEST(ElementStatusText, ImportExportDescriptorShowsOperatorLineOnlyWhenFull) {
-    DescriptorSpec spec = sampleSpec();
-    spec.flags = 0x3B;  // full, impexp, access, exenab, inenab
+    DescriptorFields fields = sampleSpec();
+    fields.flags = 0x3B;  // full, impexp, access, exenab, inenab
     std::vector<std::uint8_t> bytes;
-    auto station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), spec, bytes);
+    auto station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), fields, bytes);
     const std::string tail = std::string(kSourceNotValid) +
                              "\n Media Inverted ................ No"
                              "\n Volume Tag .................... ABC123L6";
@@ -113,9 +113,9 @@ TEST(ElementStatusText, ImportExportDescriptorShowsOperatorLineOnlyWhenFull) {
                                    "\n Export Enabled ................ Yes"
                                    "\n Robot Access Allowed .......... Yes" +
                                        tail);
-    spec.flags = 0x08;
-    spec.volumeTag.clear();
-    station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), spec, bytes);
+    fields.flags = 0x08;
+    fields.volumeTag.clear();
+    station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), fields, bytes);
     EXPECT_EQ(station->toString(), "\nImport/Export Station Address 1025"
                                    "\n Import/Export State ........... Normal"
                                    "\n ASC/ASCQ ...................... 3A00"
@@ -132,13 +132,13 @@ TEST(ElementStatusText, ConnectedChangerLinesOnlyWhenConnected) {
     PageSpec page = taggedPage(3);
     page.identifiers = true;
     page.identifierField = 44;
-    DescriptorSpec spec = sampleSpec();
-    spec.identifier = std::string("VENDOR01") + "MODEL-NUMBER-016" + std::string("SER12\0\0\0\0\0\0\0", 12) +
+    DescriptorFields fields = sampleSpec();
+    fields.identifier = std::string("VENDOR01") + "MODEL-NUMBER-016" + std::string("SER12\0\0\0\0\0\0\0", 12) +
                       "1024" + "007" + "X";
     std::vector<std::uint8_t> bytes;
     for (std::uint8_t flags : {0x09, 0x49}) {
-        spec.flags = flags;
-        auto station = descriptorOf<IOElemwDVCIDStatusDescriptor>(page, spec, bytes);
+        fields.flags = flags;
+        auto station = descriptorOf<IOElemwDVCIDStatusDescriptor>(page, fields, bytes);
         IOElemStatusDescriptor& base = *station;
         std::string plain = base.IOElemStatusDescriptor::toString();
         if (flags == 0x09) {
@@ -162,11 +162,11 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
     page.identifiers = true;
     page.identifierField = 8;
     for (const Case& c : cases) {
-        DescriptorSpec spec = sampleSpec();
-        spec.asc = c.asc;
-        spec.ascq = c.ascq;
-        spec.byte6 = 0x80;  // not on the changer's bus, no valid id or lun
-        spec.identifier = "DRIVE001";
+        DescriptorFields fields = sampleSpec();
+        fields.asc = c.asc;
+        fields.ascq = c.ascq;
+        fields.byte6 = 0x80;  // not on the changer's bus, no valid id or lun
+        fields.identifier = "DRIVE001";
         char ascText[5];
         std::snprintf(ascText, sizeof ascText, "%02X%02X", c.asc, c.ascq);
         std::string expectedTail = std::string("\n Media Present ................. Yes"
@@ -178,23 +178,23 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
                                    "\n Logical Unit Number ........... N/A"
                                    "\n Volume Tag .................... ABC123L6";
         std::vector<std::uint8_t> bytes;
-        auto drive = descriptorOf<DataTransferwDVCIDElemStatusDescriptor>(page, spec, bytes);
+        auto drive = descriptorOf<DataTransferwDVCIDElemStatusDescriptor>(page, fields, bytes);
         EXPECT_EQ(drive->toString(), std::string("\nDrive Address 1025"
                                                  "\n Drive State ................... Normal"
                                                  "\n ASC/ASCQ ...................... ") +
                                          ascText + c.note + expectedTail);
         PageSpec plainPage = taggedPage(4);
-        auto plain = descriptorOf<DataTransferElemStatusDescriptor>(plainPage, spec, bytes);
+        auto plain = descriptorOf<DataTransferElemStatusDescriptor>(plainPage, fields, bytes);
         EXPECT_EQ(plain->toString(), std::string("\nDrive Address 1025"
                                                  "\n Drive State ................... Normal"
                                                  "\n ASC/ASCQ ...................... ") +
                                          ascText + expectedTail);
     }
-    DescriptorSpec spec = sampleSpec();
-    spec.byte6 = 0x33;  // same bus, id and lun valid, lun 3
-    spec.busAddress = 4;
+    DescriptorFields fields = sampleSpec();
+    fields.byte6 = 0x33;  // same bus, id and lun valid, lun 3
+    fields.busAddress = 4;
     std::vector<std::uint8_t> bytes;
-    auto drive = descriptorOf<DataTransferElemStatusDescriptor>(taggedPage(4), spec, bytes);
+    auto drive = descriptorOf<DataTransferElemStatusDescriptor>(taggedPage(4), fields, bytes);
     EXPECT_EQ(drive->scsiBusAddressToString(), "\n SCSI Bus Address .............. 4");
     EXPECT_EQ(drive->lunToString(), "\n Logical Unit Number ........... 3");
 }
@@ -212,17 +212,17 @@ TEST(ElementStatusText, IdentifierLines) {
         {std::string("\0SN", 3), "\n Device ID ..................... N/A"},
     };
     for (const Case& c : cases) {
-        DescriptorSpec spec = sampleSpec();
-        spec.identifier = c.identifier;
+        DescriptorFields fields = sampleSpec();
+        fields.identifier = c.identifier;
         std::vector<std::uint8_t> bytes;
-        auto drive = descriptorOf<DataTransferwDVCIDElemStatusDescriptor>(page, spec, bytes);
+        auto drive = descriptorOf<DataTransferwDVCIDElemStatusDescriptor>(page, fields, bytes);
         EXPECT_EQ(drive->identifierToString(), c.text);
     }
     page.type = 2;
-    DescriptorSpec spec = sampleSpec();
-    spec.identifier = std::string("F1C2R3\0X", 8);
+    DescriptorFields fields = sampleSpec();
+    fields.identifier = std::string("F1C2R3\0X", 8);
     std::vector<std::uint8_t> bytes;
-    auto slot = descriptorOf<StorageWithDVCIDElemStatusDescriptor>(page, spec, bytes);
+    auto slot = descriptorOf<StorageWithDVCIDElemStatusDescriptor>(page, fields, bytes);
     EXPECT_EQ(slot->identifierToString(), "\n Cartridge Location............. F1C2R3");
     EXPECT_EQ(slot->toString(), slot->StorageElemStatusDescriptor::toString() + slot->identifierToString());
 }
@@ -234,14 +234,14 @@ protected:
         const char* tags[] = {"CLN001", "DATA01", "DATA02"};
         for (std::uint8_t type : {1, 2, 4}) {
             PageSpec page = taggedPage(type);
-            DescriptorSpec spec = sampleSpec();
-            spec.address = type * 100;
-            spec.volumeTag = tags[type / 2];
-            page.descriptors.push_back(spec);
+            DescriptorFields fields = sampleSpec();
+            fields.address = type * 100;
+            fields.volumeTag = tags[type / 2];
+            page.descriptors.push_back(fields);
             if (type == 2) {
-                spec.address = 201;
-                spec.volumeTag = std::string(36, ' ');
-                page.descriptors.push_back(spec);
+                fields.address = 201;
+                fields.volumeTag = std::string(36, ' ');
+                page.descriptors.push_back(fields);
             }
             pages.push_back(page);
         }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using zektest::DescriptorSpec;
+using zektest::DescriptorFields;
 using zektest::PageSpec;
 
 // Answers every READ ELEMENT STATUS with the same bytes, whatever it asks for.
@@ -32,7 +32,7 @@ PageSpec drivePage(const std::string& serial) {
     page.type = 4;
     page.identifiers = true;
     page.identifierField = 32;
-    DescriptorSpec d;
+    DescriptorFields d;
     d.address = 0x100;
     d.flags = 0x09;
     d.identifier = "ZEK     ULTRIUM-TD8     " + serial;
