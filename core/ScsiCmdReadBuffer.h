@@ -3,18 +3,11 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "core/ScsiBufferCommand.h"
 
-class ScsiCmdReadBuffer : public GenericScsiCommand {
+class ScsiCmdReadBuffer : public ScsiBufferCommand {
   public:
     ZEKScsiCommand* createZEKCommand() override;
     ScsiCmdReadBuffer(unsigned char mode, unsigned char bufferId, std::uint32_t bufferOffset,
                       std::uint32_t length);
-
-    void setMode(unsigned char mode);
-    void setBufferId(unsigned char bufferId);
-    // The low 24 bits go into the CDB.
-    void setOffset(std::uint32_t offset);
-    // The low 24 bits go into the CDB; the data buffer takes the whole length.
-    void setParameterListLength(std::uint32_t length);
 };

@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "tape/TapeSecurityProtocolCommand.h"
 
-class TapeCmdSecurityProtocolIn : public GenericScsiCommand {
+class TapeCmdSecurityProtocolIn : public TapeSecurityProtocolCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdSecurityProtocolIn(unsigned char protocol, unsigned short protocolSpecific,
                               std::uint32_t length);
-
-    void setSecurityProtocol(unsigned char protocol);
-    void setSecurityProtocolSpecific(unsigned short protocolSpecific);
-    ReturnCode setSecurityProtocolLength(std::uint32_t length);
 };

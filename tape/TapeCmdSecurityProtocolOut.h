@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "tape/TapeSecurityProtocolCommand.h"
 
-class TapeCmdSecurityProtocolOut : public GenericScsiCommand {
+class TapeCmdSecurityProtocolOut : public TapeSecurityProtocolCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdSecurityProtocolOut(unsigned char protocol, unsigned short protocolSpecific,
                                std::uint32_t length);
-
-    void setSecurityProtocol(unsigned char protocol);
-    void setSecurityProtocolSpecific(unsigned short protocolSpecific);
-    ReturnCode setSecurityProtocolLength(std::uint32_t length);
 };

@@ -1,17 +1,12 @@
-// WRITE(6): writes one variable-length block (the transfer length counts bytes) or a number of
-// fixed-length blocks (it counts blocks; the caller supplies the buffer length).
+// WRITE(6): writes one variable-length block or a number of fixed-length blocks.
 #pragma once
 
 #include <cstdint>
 
-#include "core/ScsiCommand.h"
+#include "tape/TapeBlockTransferCommand.h"
 
-class TapeCmdWrite6 : public GenericScsiCommand {
+class TapeCmdWrite6 : public TapeBlockTransferCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdWrite6(std::uint32_t transferLength, std::uint32_t bufferLength, bool fixed);
-
-    // Writes the CDB field only; the data buffer keeps its length.
-    void setTransferLength(std::uint32_t transferLength);
-    void setFixedFlag(bool fixed);
 };
