@@ -11,10 +11,8 @@ namespace sim {
 namespace {
 
 constexpr std::uint8_t kNotReady = 0x02;
-constexpr std::uint8_t kIllegalRequest = 0x05;
 constexpr std::uint8_t kUnitAttention = 0x06;
 
-constexpr std::uint8_t kInvalidFieldInCdb = 0x24;
 constexpr std::uint8_t kInvalidElementAddress[] = {0x21, 0x01};
 constexpr std::uint8_t kSourceEmpty[] = {0x3B, 0x0E};
 constexpr std::uint8_t kDestinationFull[] = {0x3B, 0x0D};
@@ -255,7 +253,7 @@ std::vector<std::uint8_t> descriptorBytes(const ChangerElement& e, const StatusR
 }  // namespace
 
 ScsiReply MediumChanger::readElementStatus(const ScsiRequest& r) {
-    if (r.cdb.size() < 12) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (r.cdb.size() < 12) return invalidFieldInCdb();
     StatusRequest request;
     request.type = r.cdb[1] & 0x0F;
     request.volumeTags = (r.cdb[1] & 0x10) != 0;
@@ -263,7 +261,7 @@ ScsiReply MediumChanger::readElementStatus(const ScsiRequest& r) {
     request.count = zek::getBe16(&r.cdb[4]);
     request.identifiers = (r.cdb[6] & 0x01) != 0;
     if (request.type > 4 || (request.volumeTags && !volumeTagsSupported_))
-        return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+        return invalidFieldInCdb();
     request.volumeTags = request.volumeTags || volumeTagsAlways_;
 
     std::vector<const ChangerElement*> selected;
@@ -322,10 +320,10 @@ std::vector<std::uint8_t> MediumChanger::elementAddressPage(bool changeable) con
 }
 
 ScsiReply MediumChanger::modeSense(const ScsiRequest& r) {
-    if (r.cdb.size() < 6) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (r.cdb.size() < 6) return invalidFieldInCdb();
     std::uint8_t pageCode = r.cdb[2] & 0x3F;
     std::uint8_t pageControl = r.cdb[2] >> 6;
-    if (pageCode != 0x1D && pageCode != 0x3F) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (pageCode != 0x1D && pageCode != 0x3F) return invalidFieldInCdb();
     if (pageControl == 3) return checkCondition(kIllegalRequest, 0x39, 0x00);  // saving not supported
     std::vector<std::uint8_t> answer(4, 0);
     std::vector<std::uint8_t> page = elementAddressPage(pageControl == 1);
@@ -384,7 +382,7 @@ ScsiReply withSense(std::vector<std::uint8_t> sense) {
 }  // namespace
 
 ScsiReply MediumChanger::moveMedium(const ScsiRequest& r) {
-    if (r.cdb.size() < 12) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (r.cdb.size() < 12) return invalidFieldInCdb();
     if (!isTransportAddress(zek::getBe16(&r.cdb[2]))) return illegal(kInvalidElementAddress);
     ChangerElement* source = element(zek::getBe16(&r.cdb[4]));
     ChangerElement* destination = element(zek::getBe16(&r.cdb[6]));
@@ -403,7 +401,7 @@ ScsiReply MediumChanger::moveMedium(const ScsiRequest& r) {
 }
 
 ScsiReply MediumChanger::exchangeMedium(const ScsiRequest& r) {
-    if (r.cdb.size() < 12) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (r.cdb.size() < 12) return invalidFieldInCdb();
     if (!isTransportAddress(zek::getBe16(&r.cdb[2]))) return illegal(kInvalidElementAddress);
     ChangerElement* source = element(zek::getBe16(&r.cdb[4]));
     ChangerElement* first = element(zek::getBe16(&r.cdb[6]));
@@ -426,7 +424,7 @@ ScsiReply MediumChanger::exchangeMedium(const ScsiRequest& r) {
 }
 
 ScsiReply MediumChanger::positionToElement(const ScsiRequest& r) {
-    if (r.cdb.size() < 10) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (r.cdb.size() < 10) return invalidFieldInCdb();
     if (!isTransportAddress(zek::getBe16(&r.cdb[2])) || element(zek::getBe16(&r.cdb[4])) == nullptr)
         return illegal(kInvalidElementAddress);
     ScsiReply reply = good();
@@ -443,7 +441,7 @@ ScsiReply MediumChanger::initializeElementStatus(const ScsiRequest&) {
 }
 
 ScsiReply MediumChanger::initializeWithRange(const ScsiRequest& r) {
-    if (r.cdb.size() < 10) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (r.cdb.size() < 10) return invalidFieldInCdb();
     bool range = (r.cdb[1] & 0x01) != 0;
     std::size_t count = elements_.size();
     if (range) {
@@ -456,18 +454,18 @@ ScsiReply MediumChanger::initializeWithRange(const ScsiRequest& r) {
 }
 
 ScsiReply MediumChanger::preventAllow(const ScsiRequest& r) {
-    if (r.cdb.size() < 6) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (r.cdb.size() < 6) return invalidFieldInCdb();
     prevented_ = (r.cdb[4] & 0x03) != 0;
     return good();
 }
 
 ScsiReply MediumChanger::openCloseImportExport(const ScsiRequest& r) {
-    if (r.cdb.size() < 6) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (r.cdb.size() < 6) return invalidFieldInCdb();
     ChangerElement* station = element(zek::getBe16(&r.cdb[2]));
     if (station == nullptr || station->kind != ElementKind::ImportExport) return illegal(kInvalidElementAddress);
     enum : std::uint8_t { kOpen = 0x00, kClose = 0x01 };
     std::uint8_t action = r.cdb[4] & 0x1F;
-    if (action != kOpen && action != kClose) return checkCondition(kIllegalRequest, kInvalidFieldInCdb, 0);
+    if (action != kOpen && action != kClose) return invalidFieldInCdb();
     if (action == kOpen && prevented_) return illegal(kRemovalPrevented);
     stationOpen_ = action == kOpen;
     for (ChangerElement& e : elements_)

@@ -28,6 +28,10 @@ ScsiReply checkCondition(std::uint8_t key, std::uint8_t asc, std::uint8_t ascq) 
     return reply;
 }
 
+ScsiReply invalidFieldInCdb() { return checkCondition(kIllegalRequest, 0x24, 0x00); }
+ScsiReply invalidFieldInParameterList() { return checkCondition(kIllegalRequest, 0x26, 0x00); }
+ScsiReply parameterListLengthError() { return checkCondition(kIllegalRequest, 0x1A, 0x00); }
+
 ScsiReply dataIn(const ScsiRequest& request, const std::vector<std::uint8_t>& answer) {
     std::uint32_t count = std::min<std::uint32_t>(request.length, static_cast<std::uint32_t>(answer.size()));
     if (count != 0 && request.data != nullptr) std::memcpy(request.data, answer.data(), count);

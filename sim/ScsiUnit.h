@@ -41,6 +41,11 @@ constexpr std::uint8_t kStatusBusy = 0x08;
 std::vector<std::uint8_t> fixedSense(std::uint8_t key, std::uint8_t asc, std::uint8_t ascq);
 ScsiReply good(std::uint32_t transferred = 0);
 ScsiReply checkCondition(std::uint8_t key, std::uint8_t asc, std::uint8_t ascq);
+// The ILLEGAL REQUEST answers every device model gives: 5/24/00, 5/26/00 and 5/1A/00.
+constexpr std::uint8_t kIllegalRequest = 0x05;
+ScsiReply invalidFieldInCdb();
+ScsiReply invalidFieldInParameterList();
+ScsiReply parameterListLengthError();
 // Copies an answer into the host's buffer, at most the allocation length.
 ScsiReply dataIn(const ScsiRequest& request, const std::vector<std::uint8_t>& answer);
 

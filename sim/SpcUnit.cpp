@@ -116,7 +116,7 @@ ScsiReply SpcUnit::inquiry(const ScsiRequest& request) {
     bool evpd = request.cdb.size() > 1 && (request.cdb[1] & 0x01) != 0;
     std::uint8_t page = request.cdb.size() > 2 ? request.cdb[2] : 0;
     if (!evpd) {
-        if (page != 0) return checkCondition(0x05, 0x24, 0x00);
+        if (page != 0) return invalidFieldInCdb();
         return dataIn(request, inquiryData());
     }
     if (page == 0x00) {
@@ -126,7 +126,7 @@ ScsiReply SpcUnit::inquiry(const ScsiRequest& request) {
         return dataIn(request, list);
     }
     auto found = vpdPages_.find(page);
-    if (found == vpdPages_.end()) return checkCondition(0x05, 0x24, 0x00);
+    if (found == vpdPages_.end()) return invalidFieldInCdb();
     return dataIn(request, found->second);
 }
 

@@ -13,22 +13,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kIllegalRequest = 0x05;
 constexpr std::uint8_t kAllPages = 0x3F;
 constexpr std::uint8_t kSubpageFormat = 0x40;
 constexpr std::size_t kModeHeader = 4;
 constexpr std::size_t kBlockDescriptor = 8;
 constexpr std::uint8_t kMicrocodeBuffer = 0x04;
 
-ScsiReply invalidCommandField() {
-    return checkCondition(kIllegalRequest, 0x24, 0x00);
-}
-ScsiReply invalidListField() {
-    return checkCondition(kIllegalRequest, 0x26, 0x00);
-}
-ScsiReply listLengthError() {
-    return checkCondition(kIllegalRequest, 0x1A, 0x00);
-}
 
 std::uint8_t cdbByte(const ScsiRequest& request, std::size_t index) {
     return index < request.cdb.size() ? request.cdb[index] : 0;
@@ -175,7 +165,7 @@ ScsiReply SpcUnit::modeSense(const ScsiRequest& request) {
         for (const auto& entry : modePages_) append(entry.second);
     } else {
         const ModePage* page = modePage(code, subpage == 0xFF ? 0 : subpage);
-        if (page == nullptr) return invalidCommandField();
+        if (page == nullptr) return invalidFieldInCdb();
         append(*page);
     }
     answer[0] = std::uint8_t(std::min<std::size_t>(answer.size() - 1, 0xFF));
@@ -193,27 +183,27 @@ ScsiReply SpcUnit::modeSelect(const ScsiRequest& request) {
     std::uint32_t length = 0;
     const std::uint8_t* list = parameterList(request, cdbByte(request, 4), length);
     if (length == 0) return good();
-    if (length < kModeHeader) return listLengthError();
+    if (length < kModeHeader) return parameterListLengthError();
     std::size_t descriptorLength = list[3];
-    if (descriptorLength != 0 && descriptorLength != kBlockDescriptor) return invalidListField();
-    if (kModeHeader + descriptorLength > length) return listLengthError();
+    if (descriptorLength != 0 && descriptorLength != kBlockDescriptor) return invalidFieldInParameterList();
+    if (kModeHeader + descriptorLength > length) return parameterListLengthError();
     // Every page is checked before any is changed.
     std::vector<std::pair<ModePage*, std::size_t>> changes;
     for (std::size_t at = kModeHeader + descriptorLength; at < length;) {
         std::size_t size = pageSize(list + at, length - at);
-        if (size == 0 || at + size > length) return listLengthError();
+        if (size == 0 || at + size > length) return parameterListLengthError();
         bool subpageFormat = isSubpageFormat(list + at);
         ModePage* page = findModePage(list[at], subpageFormat ? list[at + 1] : 0);
         if (page == nullptr || page->current.size() != size)
-            return invalidListField();
+            return invalidFieldInParameterList();
         for (std::size_t i = pageHead(list + at); i < size; ++i)
             if (((list[at + i] ^ page->current[i]) & ~page->changeable[i]) != 0)
-                return invalidListField();
+                return invalidFieldInParameterList();
         changes.emplace_back(page, at);
         at += size;
     }
     if (descriptorLength != 0 && !selectBlockDescriptor(list + kModeHeader))
-        return invalidListField();
+        return invalidFieldInParameterList();
     for (auto& [page, at] : changes) {
         std::size_t head = pageHead(list + at);
         std::copy(list + at + head, list + at + page->current.size(), page->current.begin() + head);
@@ -231,7 +221,7 @@ ScsiReply SpcUnit::logSense(const ScsiRequest& request) {
         for (const auto& entry : logPages_) answer.push_back(entry.first);
     } else {
         auto found = logPages_.find(code);
-        if (found == logPages_.end()) return invalidCommandField();
+        if (found == logPages_.end()) return invalidFieldInCdb();
         for (const LogParameter& parameter : found->second) {
             if (parameter.code < pointer) continue;
             answer.push_back(std::uint8_t(parameter.code >> 8));
@@ -253,7 +243,7 @@ ScsiReply SpcUnit::readCapacity(const ScsiRequest& request) {
 }
 
 ScsiReply SpcUnit::reportLuns(const ScsiRequest& request) {
-    if (cdbBe32(request, 6) < 16) return invalidCommandField();
+    if (cdbBe32(request, 6) < 16) return invalidFieldInCdb();
     Bytes answer(8 + 8 * luns_.size(), 0);
     zek::putBe32(&answer[0], static_cast<std::uint32_t>(8 * luns_.size()));
     for (std::size_t i = 0; i < luns_.size(); ++i) {
@@ -268,7 +258,7 @@ ScsiReply SpcUnit::reportLuns(const ScsiRequest& request) {
 ScsiReply SpcUnit::readBuffer(const ScsiRequest& request) {
     std::uint8_t mode = cdbByte(request, 1) & 0x1F;
     const DeviceBuffer* found = buffer(cdbByte(request, 2));
-    if (found == nullptr) return invalidCommandField();
+    if (found == nullptr) return invalidFieldInCdb();
     std::uint32_t offset = cdbBe24(request, 3);
     Bytes answer;
     switch (mode) {
@@ -278,7 +268,7 @@ ScsiReply SpcUnit::readBuffer(const ScsiRequest& request) {
             answer.insert(answer.end(), found->data.begin(), found->data.end());
             break;
         case kData:
-            if (offset > found->data.size()) return invalidCommandField();
+            if (offset > found->data.size()) return invalidFieldInCdb();
             answer.assign(found->data.begin() + offset, found->data.end());
             break;
         case kDescriptor:
@@ -286,7 +276,7 @@ ScsiReply SpcUnit::readBuffer(const ScsiRequest& request) {
             zek::putBe24(&answer[1], found->capacity);
             break;
         default:
-            return invalidCommandField();
+            return invalidFieldInCdb();
     }
     return dataIn(request, answer);
 }
@@ -298,17 +288,17 @@ ScsiReply SpcUnit::writeBuffer(const ScsiRequest& request) {
         return downloadMicrocode(request);
     auto found = buffers_.find(id);
     if (found == buffers_.end() || (mode != kCombined && mode != kData))
-        return invalidCommandField();
+        return invalidFieldInCdb();
     std::uint32_t length = 0;
     const std::uint8_t* data = parameterList(request, cdbBe24(request, 6), length);
     std::uint32_t offset = mode == kData ? cdbBe24(request, 3) : 0;
     if (mode == kCombined) {
-        if (length < 4) return length == 0 ? good() : listLengthError();
+        if (length < 4) return length == 0 ? good() : parameterListLengthError();
         data += 4;
         length -= 4;
     }
     DeviceBuffer& target = found->second;
-    if (std::uint64_t(offset) + length > target.capacity) return invalidCommandField();
+    if (std::uint64_t(offset) + length > target.capacity) return invalidFieldInCdb();
     if (target.data.size() < offset + length) target.data.resize(offset + length, 0);
     if (length != 0) std::memcpy(target.data.data() + offset, data, length);
     return good();
@@ -318,13 +308,13 @@ ScsiReply SpcUnit::sendDiagnostic(const ScsiRequest& request) {
     bool selfTest = (cdbByte(request, 1) & 0x04) != 0;
     std::uint32_t length = 0;
     const std::uint8_t* list = parameterList(request, cdbBe16(request, 3), length);
-    if (selfTest && length != 0) return invalidCommandField();
+    if (selfTest && length != 0) return invalidFieldInCdb();
     if (selfTest) {
         ScsiReply reply = good();
         reply.seconds = selfTestSeconds_;
         return reply;
     }
-    if (length != 0 && length < 4) return listLengthError();
+    if (length != 0 && length < 4) return parameterListLengthError();
     lastDiagnostic_.assign(list, list + length);
     return good();
 }
@@ -339,7 +329,7 @@ ScsiReply SpcUnit::receiveDiagnostic(const ScsiRequest& request) {
     if (code && diagnosticResults_.count(*code) != 0)
         return dataIn(request, diagnosticResults_[*code]);
     if (!pageCodeValid && !lastDiagnostic_.empty()) return dataIn(request, lastDiagnostic_);
-    if (code && *code != 0x00) return invalidCommandField();
+    if (code && *code != 0x00) return invalidFieldInCdb();
     Bytes supported{0x00, 0x00, 0x00, 0x00, 0x00};
     for (const auto& entry : diagnosticResults_) supported.push_back(entry.first);
     zek::putBe16(&supported[2], static_cast<std::uint32_t>(supported.size() - 4));

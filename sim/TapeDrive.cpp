@@ -22,7 +22,6 @@ using zek::putBe64;
 
 constexpr std::uint8_t kNoSense = 0x00;
 constexpr std::uint8_t kNotReady = 0x02;
-constexpr std::uint8_t kIllegalRequest = 0x05;
 constexpr std::uint8_t kUnitAttention = 0x06;
 constexpr std::uint8_t kDataProtect = 0x07;
 constexpr std::uint8_t kBlankCheck = 0x08;
@@ -50,15 +49,6 @@ ScsiReply tapeCondition(std::uint8_t key, std::uint8_t asc, std::uint8_t ascq, s
     return reply;
 }
 
-ScsiReply invalidFieldInCdb() {
-    return checkCondition(kIllegalRequest, 0x24, 0x00);
-}
-ScsiReply parameterListLengthError() {
-    return checkCondition(kIllegalRequest, 0x1A, 0x00);
-}
-ScsiReply invalidFieldInParameterList() {
-    return checkCondition(kIllegalRequest, 0x26, 0x00);
-}
 ScsiReply endOfData(std::int64_t residue, std::uint32_t transferred = 0) {
     return tapeCondition(kBlankCheck, 0x00, 0x05, 0, residue, transferred);
 }
