@@ -161,7 +161,7 @@ TEST(ChangerCommands, ElementInformationGettersReadPageOneD) {
 }
 
 TEST(ChangerCommands, CartridgeLocationListFromTheFirstPageOnce) {
-    zektest::PageSpec slots;
+    zektest::PageLayout slots;
     slots.type = 2;
     slots.primaryTags = true;
     slots.identifiers = true;
@@ -174,7 +174,7 @@ TEST(ChangerCommands, CartridgeLocationListFromTheFirstPageOnce) {
         d.identifier = "LOCATION-" + std::to_string(a);
         slots.descriptors.push_back(d);
     }
-    zektest::PageSpec drives = slots;
+    zektest::PageLayout drives = slots;
     drives.type = 4;
     std::vector<std::uint8_t> bytes = zektest::reportBytes({slots, drives});
 

@@ -23,7 +23,7 @@ struct DescriptorFields {
     std::uint8_t identifierType = 0x01;
 };
 
-struct PageSpec {
+struct PageLayout {
     std::uint8_t type = 2;
     bool primaryTags = false;
     bool alternateTags = false;
@@ -44,12 +44,12 @@ inline void putBe24(std::vector<std::uint8_t>& out, std::uint32_t v) {
     putBe16(out, v);
 }
 
-inline std::size_t naturalDescriptorLength(const PageSpec& page) {
+inline std::size_t naturalDescriptorLength(const PageLayout& page) {
     return 12 + (page.primaryTags ? 36 : 0) + (page.alternateTags ? 36 : 0) +
            (page.identifiers ? 4 + page.identifierField : 0);
 }
 
-inline std::vector<std::uint8_t> descriptorBytes(const PageSpec& page, const DescriptorFields& d) {
+inline std::vector<std::uint8_t> descriptorBytes(const PageLayout& page, const DescriptorFields& d) {
     std::vector<std::uint8_t> out;
     putBe16(out, d.address);
     out.push_back(d.flags);
@@ -80,7 +80,7 @@ inline std::vector<std::uint8_t> descriptorBytes(const PageSpec& page, const Des
     return out;
 }
 
-inline std::vector<std::uint8_t> pageBytes(const PageSpec& page) {
+inline std::vector<std::uint8_t> pageBytes(const PageLayout& page) {
     std::vector<std::uint8_t> body;
     for (const DescriptorFields& d : page.descriptors) {
         std::vector<std::uint8_t> bytes = descriptorBytes(page, d);
@@ -98,11 +98,11 @@ inline std::vector<std::uint8_t> pageBytes(const PageSpec& page) {
 }
 
 // The report header over the pages; a negative count takes the real one.
-inline std::vector<std::uint8_t> reportBytes(const std::vector<PageSpec>& pages, std::uint16_t first = 0,
+inline std::vector<std::uint8_t> reportBytes(const std::vector<PageLayout>& pages, std::uint16_t first = 0,
                                              int byteCount = -1) {
     std::vector<std::uint8_t> body;
     std::size_t elements = 0;
-    for (const PageSpec& page : pages) {
+    for (const PageLayout& page : pages) {
         std::vector<std::uint8_t> bytes = pageBytes(page);
         body.insert(body.end(), bytes.begin(), bytes.end());
         elements += page.descriptors.size();

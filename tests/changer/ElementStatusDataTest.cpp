@@ -11,7 +11,7 @@
 namespace {
 
 using zektest::DescriptorFields;
-using zektest::PageSpec;
+using zektest::PageLayout;
 using zektest::reportBytes;
 
 struct Decoded {
@@ -27,8 +27,8 @@ Decoded decode(std::vector<std::uint8_t> bytes, bool dvcid = false, std::size_t 
     return result;
 }
 
-PageSpec storagePage(std::size_t count, std::uint16_t first = 0x400) {
-    PageSpec page;
+PageLayout storagePage(std::size_t count, std::uint16_t first = 0x400) {
+    PageLayout page;
     page.type = 2;
     for (std::size_t i = 0; i < count; ++i) {
         DescriptorFields d;
@@ -58,7 +58,7 @@ TEST(ElementStatusReport, HeaderWithoutPages) {
 
 TEST(ElementStatusReport, PageTypeOutsideOneToFourEndsDecoding) {
     for (std::uint8_t type : {0x00, 0x05, 0x81}) {
-        PageSpec page = storagePage(1);
+        PageLayout page = storagePage(1);
         page.type = type;
         zektest::CaptureStdout out;
         logger->setLogLevel(LOG_LEVEL_DEBUG);
@@ -73,9 +73,9 @@ TEST(ElementStatusReport, PageTypeOutsideOneToFourEndsDecoding) {
 }
 
 TEST(ElementStatusReport, AtMostFourPagesAndEachDecodeAppends) {
-    std::vector<PageSpec> pages;
+    std::vector<PageLayout> pages;
     for (std::uint8_t type : {1, 2, 3, 4, 2}) {
-        PageSpec page = storagePage(2, std::uint16_t(type * 0x100));
+        PageLayout page = storagePage(2, std::uint16_t(type * 0x100));
         page.type = type;
         pages.push_back(page);
     }
@@ -88,9 +88,9 @@ TEST(ElementStatusReport, AtMostFourPagesAndEachDecodeAppends) {
 }
 
 TEST(ElementStatusReport, ZeroDescriptorLengthSkipsToTheNextPageByItsByteCount) {
-    PageSpec empty = storagePage(3);
+    PageLayout empty = storagePage(3);
     empty.descriptorLength = 0;
-    PageSpec drives = storagePage(1, 0x100);
+    PageLayout drives = storagePage(1, 0x100);
     drives.type = 4;
     Decoded d = decode(reportBytes({empty, drives}));
     ASSERT_EQ(d.report->getNumberElementStatusPages(), 2);
@@ -101,7 +101,7 @@ TEST(ElementStatusReport, ZeroDescriptorLengthSkipsToTheNextPageByItsByteCount) 
 }
 
 TEST(ElementStatusPage, DescriptorCountFromByteCountBoundedByTheBuffer) {
-    PageSpec page = storagePage(10);
+    PageLayout page = storagePage(10);
     page.byteCount = 100;  // eight whole descriptors of 12 bytes
     std::vector<std::uint8_t> bytes = zektest::pageBytes(page);
     struct Case {
@@ -142,7 +142,7 @@ TEST(ElementStatusPage, DescriptorClassByTypeAndIdentifiers) {
         {4, true, typeid(DataTransferwDVCIDElemStatusDescriptor)},
     };
     for (const Case& c : cases) {
-        PageSpec page = storagePage(1);
+        PageLayout page = storagePage(1);
         page.type = c.type;
         page.identifiers = c.dvcid;
         Decoded d = decode(reportBytes({page}), c.dvcid);
@@ -163,7 +163,7 @@ TEST(ElemStatusDescriptor, CommonFieldsAndFlagsOfEachType) {
     fields.busAddress = 9;
     fields.byte9 = 0xC0;
     fields.source = 0x0405;
-    PageSpec page;
+    PageLayout page;
     std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, fields);
 
     DataTransferElemStatusDescriptor drive(bytes.data(), 12, 12, false);
@@ -204,7 +204,7 @@ TEST(ElemStatusDescriptor, TooFewBytesLeaveTheDefaults) {
     DescriptorFields fields;
     fields.address = 0x22;
     fields.flags = 0x01;
-    PageSpec page;
+    PageLayout page;
     std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, fields);
     struct Case {
         std::uint32_t length;
@@ -221,7 +221,7 @@ TEST(ElemStatusDescriptor, TooFewBytesLeaveTheDefaults) {
 }
 
 TEST(ElemStatusDescriptor, PrimaryVolumeTagTrimmedOnRead) {
-    PageSpec page;
+    PageLayout page;
     page.primaryTags = true;
     DescriptorFields fields;
     fields.volumeTag = "ABC123" + std::string(30, ' ');
@@ -249,7 +249,7 @@ TEST(ElemStatusDescriptor, PrimaryVolumeTagTrimmedOnRead) {
 }
 
 TEST(ElemStatusDescriptor, DriveIdentifierCappedAtSixtyFourBytes) {
-    PageSpec page;
+    PageLayout page;
     page.type = 4;
     page.identifiers = true;
     page.identifierField = 80;
@@ -272,7 +272,7 @@ TEST(ElemStatusDescriptor, IdentifierBlockFollowsBothVolumeTags) {
         bool primary, alternate;
     } cases[] = {{false, false}, {true, false}, {true, true}, {false, true}};
     for (const Case& c : cases) {
-        PageSpec page;
+        PageLayout page;
         page.type = 2;
         page.primaryTags = c.primary;
         page.alternateTags = c.alternate;
@@ -298,7 +298,7 @@ TEST(ElemStatusDescriptor, ConnectedChangerTextsOfAnImportExportElement) {
         bool connected;
     } cases[] = {{0x40, 44, true}, {0x40, 43, false}, {0x00, 44, false}};
     for (const Case& c : cases) {
-        PageSpec page;
+        PageLayout page;
         page.type = 3;
         page.identifiers = true;
         page.identifierField = 44;
@@ -340,7 +340,7 @@ TEST(ElemStatusDescriptor, MemberwiseLocationRecordCapsTheIdentifier) {
 }
 
 TEST(ElemStatusDescriptor, DecodeLinesRepeatThroughTheBaseClasses) {
-    PageSpec page;
+    PageLayout page;
     page.type = 4;
     page.identifiers = true;
     page.identifierField = 4;
@@ -371,9 +371,9 @@ TEST(ElemStatusDescriptor, DecodeLinesRepeatThroughTheBaseClasses) {
 // nothing may be read past the prefix (the sanitizer build catches that) and what is decoded
 // must be a prefix of the whole.
 TEST(ElementStatusBounds, EveryTruncationDecodesAPrefix) {
-    std::vector<PageSpec> pages;
+    std::vector<PageLayout> pages;
     for (std::uint8_t type : {1, 2, 3, 4}) {
-        PageSpec page = storagePage(3, std::uint16_t(type * 0x100));
+        PageLayout page = storagePage(3, std::uint16_t(type * 0x100));
         page.type = type;
         page.primaryTags = true;
         page.identifiers = true;
@@ -406,7 +406,7 @@ TEST(ElementStatusBounds, EveryTruncationDecodesAPrefix) {
 // Lengths that claim more than the buffer holds.
 TEST(ElementStatusBounds, LyingLengthsStayInsideTheBuffer) {
     auto storageWithIdentifier = [](int identifierLengthByte, int descriptorLength) {
-        PageSpec page;
+        PageLayout page;
         page.type = 2;
         page.identifiers = true;
         page.identifierField = 4;
@@ -425,9 +425,9 @@ TEST(ElementStatusBounds, LyingLengthsStayInsideTheBuffer) {
         unsigned descriptors;
         std::uint16_t identifierLength;
     };
-    PageSpec hugeCount = storagePage(2);
+    PageLayout hugeCount = storagePage(2);
     hugeCount.byteCount = 0xFFFFFF;
-    PageSpec oneByteDescriptors = storagePage(2);
+    PageLayout oneByteDescriptors = storagePage(2);
     oneByteDescriptors.descriptorLength = 1;
     Case cases[] = {
         {"report byte count beyond the buffer", reportBytes({storagePage(2)}, 0, 0xFFFFFF), 1, 2, 0},

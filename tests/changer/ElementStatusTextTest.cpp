@@ -10,11 +10,11 @@
 namespace {
 
 using zektest::DescriptorFields;
-using zektest::PageSpec;
+using zektest::PageLayout;
 
 // Decodes one descriptor of a page of the given form.
 template <class Descriptor>
-std::unique_ptr<Descriptor> descriptorOf(const PageSpec& page, const DescriptorFields& fields,
+std::unique_ptr<Descriptor> descriptorOf(const PageLayout& page, const DescriptorFields& fields,
                                          std::vector<std::uint8_t>& bytes) {
     bytes = zektest::descriptorBytes(page, fields);
     return std::make_unique<Descriptor>(bytes.data(), std::uint32_t(bytes.size()), std::uint16_t(bytes.size()),
@@ -32,8 +32,8 @@ DescriptorFields sampleSpec() {
     return fields;
 }
 
-PageSpec taggedPage(std::uint8_t type) {
-    PageSpec page;
+PageLayout taggedPage(std::uint8_t type) {
+    PageLayout page;
     page.type = type;
     page.primaryTags = true;
     return page;
@@ -86,7 +86,7 @@ TEST(ElementStatusText, AscAscqExceptAndAbsentTag) {
     fields.asc = 0x04;
     fields.ascq = 0x01;
     std::vector<std::uint8_t> bytes;
-    auto robot = descriptorOf<MediumTransportElemStatusDescriptor>(PageSpec{}, fields, bytes);
+    auto robot = descriptorOf<MediumTransportElemStatusDescriptor>(PageLayout{}, fields, bytes);
     EXPECT_EQ(robot->toString(), std::string("\nRobot Address 1025"
                                              "\n Robot State ................... Abnormal"
                                              "\n ASC/ASCQ ...................... 0401"
@@ -129,7 +129,7 @@ TEST(ElementStatusText, ImportExportDescriptorShowsOperatorLineOnlyWhenFull) {
 }
 
 TEST(ElementStatusText, ConnectedChangerLinesOnlyWhenConnected) {
-    PageSpec page = taggedPage(3);
+    PageLayout page = taggedPage(3);
     page.identifiers = true;
     page.identifierField = 44;
     DescriptorFields fields = sampleSpec();
@@ -158,7 +158,7 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
         std::uint8_t asc, ascq;
         const char* note;
     } cases[] = {{0x81, 0x00, " (Drive Present)"}, {0x82, 0x00, " (Drive Not Present)"}, {0x81, 0x01, ""}};
-    PageSpec page = taggedPage(4);
+    PageLayout page = taggedPage(4);
     page.identifiers = true;
     page.identifierField = 8;
     for (const Case& c : cases) {
@@ -183,7 +183,7 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
                                                  "\n Drive State ................... Normal"
                                                  "\n ASC/ASCQ ...................... ") +
                                          ascText + c.note + expectedTail);
-        PageSpec plainPage = taggedPage(4);
+        PageLayout plainPage = taggedPage(4);
         auto plain = descriptorOf<DataTransferElemStatusDescriptor>(plainPage, fields, bytes);
         EXPECT_EQ(plain->toString(), std::string("\nDrive Address 1025"
                                                  "\n Drive State ................... Normal"
@@ -200,7 +200,7 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
 }
 
 TEST(ElementStatusText, IdentifierLines) {
-    PageSpec page = taggedPage(4);
+    PageLayout page = taggedPage(4);
     page.identifiers = true;
     page.identifierField = 12;
     struct Case {
@@ -230,10 +230,10 @@ TEST(ElementStatusText, IdentifierLines) {
 class ReportText : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<PageSpec> pages;
+        std::vector<PageLayout> pages;
         const char* tags[] = {"CLN001", "DATA01", "DATA02"};
         for (std::uint8_t type : {1, 2, 4}) {
-            PageSpec page = taggedPage(type);
+            PageLayout page = taggedPage(type);
             DescriptorFields fields = sampleSpec();
             fields.address = type * 100;
             fields.volumeTag = tags[type / 2];

@@ -14,7 +14,7 @@
 namespace {
 
 using zektest::DescriptorFields;
-using zektest::PageSpec;
+using zektest::PageLayout;
 
 // Answers every READ ELEMENT STATUS with the same bytes, whatever it asks for.
 class ScriptedChanger : public sim::MediumChanger {
@@ -27,8 +27,8 @@ private:
     std::vector<std::uint8_t> answer_;
 };
 
-PageSpec drivePage(const std::string& serial) {
-    PageSpec page;
+PageLayout drivePage(const std::string& serial) {
+    PageLayout page;
     page.type = 4;
     page.identifiers = true;
     page.identifierField = 32;
