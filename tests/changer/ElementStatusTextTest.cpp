@@ -21,7 +21,7 @@ std::unique_ptr<Descriptor> descriptorOf(const PageLayout& page, const Descripto
                                         page.primaryTags);
 }
 
-DescriptorFields sampleSpec() {
+DescriptorFields sampleFields() {
     DescriptorFields fields;
     fields.address = 1025;
     fields.flags = 0x09;  // full, access
@@ -45,7 +45,7 @@ const char* const kSourceNotValid =
 
 TEST(ElementStatusText, StorageDescriptor) {
     std::vector<std::uint8_t> bytes;
-    auto slot = descriptorOf<StorageElemStatusDescriptor>(taggedPage(2), sampleSpec(), bytes);
+    auto slot = descriptorOf<StorageElemStatusDescriptor>(taggedPage(2), sampleFields(), bytes);
     EXPECT_EQ(slot->toString(), std::string("\nSlot Address ................... 1025"
                                             "\n Slot State .................... Normal"
                                             "\n ASC/ASCQ ...................... 3A00"
@@ -71,7 +71,7 @@ TEST(ElementStatusText, SourceLinesAndLocation) {
          "\n Source Element Address ........ 4660"},
     };
     for (const Case& c : cases) {
-        DescriptorFields fields = sampleSpec();
+        DescriptorFields fields = sampleFields();
         fields.byte9 = c.byte9;
         fields.source = c.source;
         std::vector<std::uint8_t> bytes;
@@ -81,7 +81,7 @@ TEST(ElementStatusText, SourceLinesAndLocation) {
 }
 
 TEST(ElementStatusText, AscAscqExceptAndAbsentTag) {
-    DescriptorFields fields = sampleSpec();
+    DescriptorFields fields = sampleFields();
     fields.flags = 0x04;
     fields.asc = 0x04;
     fields.ascq = 0x01;
@@ -97,7 +97,7 @@ TEST(ElementStatusText, AscAscqExceptAndAbsentTag) {
 }
 
 TEST(ElementStatusText, ImportExportDescriptorShowsOperatorLineOnlyWhenFull) {
-    DescriptorFields fields = sampleSpec();
+    DescriptorFields fields = sampleFields();
     fields.flags = 0x3B;  // full, impexp, access, exenab, inenab
     std::vector<std::uint8_t> bytes;
     auto station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), fields, bytes);
@@ -132,7 +132,7 @@ TEST(ElementStatusText, ConnectedChangerLinesOnlyWhenConnected) {
     PageLayout page = taggedPage(3);
     page.identifiers = true;
     page.identifierField = 44;
-    DescriptorFields fields = sampleSpec();
+    DescriptorFields fields = sampleFields();
     fields.identifier = std::string("VENDOR01") + "MODEL-NUMBER-016" + std::string("SER12\0\0\0\0\0\0\0", 12) +
                       "1024" + "007" + "X";
     std::vector<std::uint8_t> bytes;
@@ -162,7 +162,7 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
     page.identifiers = true;
     page.identifierField = 8;
     for (const Case& c : cases) {
-        DescriptorFields fields = sampleSpec();
+        DescriptorFields fields = sampleFields();
         fields.asc = c.asc;
         fields.ascq = c.ascq;
         fields.byte6 = 0x80;  // not on the changer's bus, no valid id or lun
@@ -190,7 +190,7 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
                                                  "\n ASC/ASCQ ...................... ") +
                                          ascText + expectedTail);
     }
-    DescriptorFields fields = sampleSpec();
+    DescriptorFields fields = sampleFields();
     fields.byte6 = 0x33;  // same bus, id and lun valid, lun 3
     fields.busAddress = 4;
     std::vector<std::uint8_t> bytes;
@@ -212,14 +212,14 @@ TEST(ElementStatusText, IdentifierLines) {
         {std::string("\0SN", 3), "\n Device ID ..................... N/A"},
     };
     for (const Case& c : cases) {
-        DescriptorFields fields = sampleSpec();
+        DescriptorFields fields = sampleFields();
         fields.identifier = c.identifier;
         std::vector<std::uint8_t> bytes;
         auto drive = descriptorOf<DataTransferwDVCIDElemStatusDescriptor>(page, fields, bytes);
         EXPECT_EQ(drive->identifierToString(), c.text);
     }
     page.type = 2;
-    DescriptorFields fields = sampleSpec();
+    DescriptorFields fields = sampleFields();
     fields.identifier = std::string("F1C2R3\0X", 8);
     std::vector<std::uint8_t> bytes;
     auto slot = descriptorOf<StorageWithDVCIDElemStatusDescriptor>(page, fields, bytes);
@@ -234,7 +234,7 @@ protected:
         const char* tags[] = {"CLN001", "DATA01", "DATA02"};
         for (std::uint8_t type : {1, 2, 4}) {
             PageLayout page = taggedPage(type);
-            DescriptorFields fields = sampleSpec();
+            DescriptorFields fields = sampleFields();
             fields.address = type * 100;
             fields.volumeTag = tags[type / 2];
             page.descriptors.push_back(fields);
