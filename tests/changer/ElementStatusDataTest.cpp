@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "CaptureStdout.h"
 #include "ElementStatusBuilder.h"
+#include "changer/ChangerCmdReadCartridgeLocation.h"
 #include "changer/ChangerElementStatusData.h"
 #include "core/Logger.h"
 
@@ -13,6 +15,16 @@ namespace {
 using zektest::DescriptorFields;
 using zektest::PageLayout;
 using zektest::reportBytes;
+
+// The report, its pages and the cartridge location command own the descriptors they decoded:
+// a copy would delete them twice.
+template <typename... T>
+constexpr bool noneCopyable() {
+    return ((!std::is_copy_constructible_v<T> && !std::is_copy_assignable_v<T> &&
+             !std::is_move_constructible_v<T>)&&...);
+}
+static_assert(noneCopyable<ChangerElementStatusData, ChangerElementStatusPage,
+                           ChangerCmdReadCartridgeLocation>());
 
 struct Decoded {
     std::vector<std::uint8_t> bytes;
