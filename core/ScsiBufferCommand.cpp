@@ -16,8 +16,12 @@ ScsiBufferCommand::ScsiBufferCommand(unsigned char opcode, unsigned char mode,
     setDataDirection(direction);
 }
 
-void ScsiBufferCommand::setMode(unsigned char mode) { cdb_[1] = mode & 0x07; }
-void ScsiBufferCommand::setBufferId(unsigned char bufferId) { cdb_[2] = bufferId; }
+void ScsiBufferCommand::setMode(unsigned char mode) {
+    cdb_[1] = mode & 0x07;
+}
+void ScsiBufferCommand::setBufferId(unsigned char bufferId) {
+    cdb_[2] = bufferId;
+}
 void ScsiBufferCommand::setOffset(std::uint32_t offset) {
     zek::putBe24(cdb_ + 3, offset & 0xFFFFFF);
 }

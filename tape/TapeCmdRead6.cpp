@@ -4,8 +4,7 @@
 
 TapeCmdRead6::TapeCmdRead6(std::uint32_t transferLength, std::uint32_t bufferLength, bool sili,
                            bool fixed)
-    : TapeBlockTransferCommand(0x08, transferLength, bufferLength, fixed, 2100,
-                               DATA_DIRECTION_IN) {
+    : TapeBlockTransferCommand(0x08, transferLength, bufferLength, fixed, 2100, DATA_DIRECTION_IN) {
     setSiliFlag(sili);
 }
 
