@@ -233,6 +233,42 @@ TEST(ScsiCommandTakeover, FromACommandWithoutDataDropsTheData) {
     EXPECT_EQ(target.getIoDataLength(), 0u);
 }
 
+// A command whose buffers cannot be resized any more, as when an allocation fails.
+class UnresizableCommand : public GenericScsiCommand {
+  public:
+    UnresizableCommand() : GenericScsiCommand(CDB_LENGTH_6) {
+        GenericScsiCommand::setIoDataLength(4);
+        fill(getCdb(), 6, 0xA0);
+        fill(getSenseData(), 32, 0xB0);
+        fill(getIoData(), 4, 0xC0);
+    }
+    ReturnCode setSenseDataLength(unsigned char) override { return RC_CMD_NO_MEMORY; }
+    ReturnCode setIoDataLength(std::uint32_t) override { return RC_CMD_NO_MEMORY; }
+    ReturnCode setCdbLength(unsigned char) override { return RC_CMD_NO_MEMORY; }
+};
+
+TEST(ScsiCommandTakeover, BufferThatCannotBeResizedKeepsItsBytesAndNothingIsCopiedPastIt) {
+    GenericScsiCommand source(CDB_LENGTH_16);
+    fill(source.getCdb(), 16, 1);
+    source.setSenseDataLength(96);
+    fill(source.getSenseData(), 96, 1);
+    source.setIoDataLength(64);
+    fill(source.getIoData(), 64, 1);
+    source.setTargetStatus(0x02);
+
+    UnresizableCommand target;
+    target.takeoverCmdData(source);
+
+    EXPECT_EQ(target.getCdbLength(), 6u);
+    EXPECT_EQ(bytesOf(target.getCdb(), 6),
+              (std::vector<unsigned char>{0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5}));
+    EXPECT_EQ(target.getSenseDataLength(), 32u);
+    EXPECT_EQ(target.getSenseData()[31], 0xB0 + 31);
+    EXPECT_EQ(target.getIoDataLength(), 4u);
+    EXPECT_EQ(bytesOf(target.getIoData(), 4), (std::vector<unsigned char>{0xC0, 0xC1, 0xC2, 0xC3}));
+    EXPECT_EQ(target.getTargetStatus(), 0x02);
+}
+
 TEST(ScsiCommandTakeover, FromItselfChangesNothing) {
     GenericScsiCommand cmd(CDB_LENGTH_10);
     fill(cmd.getCdb(), 10, 1);
