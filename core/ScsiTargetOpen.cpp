@@ -295,12 +295,7 @@ ReturnCode AddressOpen::openThroughDosDevices() {
         logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice QueryDosDevice failed #");
         return RC_CMD_ERROR;
     }
-    std::size_t end = static_cast<std::size_t>(count);
-    for (std::size_t at = 0; at < end && list[at] != '\0';) {
-        std::size_t length = 0;
-        while (at + length < end && list[at + length] != '\0') ++length;
-        std::string name(list + at, length);
-        at += length + 1;
+    for (const std::string& name : zek::dosDeviceNames(list, count)) {
         if (!isClassDosName(name.c_str())) continue;
         std::string path = "\\\\.\\" + name;
         logger->logDebug("SCSI", kOpenLogId, "ScsiTarget::openDevice QueryDosDevice Checking %s",

@@ -23,4 +23,16 @@ win::HANDLE openDeviceReadWrite(const char* path) {
                             win::OPEN_EXISTING, win::FILE_FLAG_WRITE_THROUGH, nullptr);
 }
 
+std::vector<std::string> dosDeviceNames(const char* list, int size) {
+    std::vector<std::string> names;
+    std::size_t end = list != nullptr && size > 0 ? static_cast<std::size_t>(size) : 0;
+    for (std::size_t at = 0; at < end && list[at] != '\0';) {
+        std::size_t length = 0;
+        while (at + length < end && list[at + length] != '\0') ++length;
+        names.emplace_back(list + at, length);
+        at += length + 1;
+    }
+    return names;
+}
+
 }  // namespace zek

@@ -2,7 +2,6 @@
 // SCSI port, and the remaining DOS tape names. Every device kept is opened, described and
 // closed again.
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,19 +37,6 @@ OpenHandle openPort(const char* name) {
 
 bool hasPrefix(const std::string& name, const char* prefix) {
     return win::_strnicmp(name.c_str(), prefix, std::char_traits<char>::length(prefix)) == 0;
-}
-
-// Calls `visit` with every name of a DOS device list of `size` characters, in list order.
-void forEachDosName(const char* list, int size,
-                    const std::function<void(const std::string&)>& visit) {
-    std::size_t end = size > 0 ? static_cast<std::size_t>(size) : 0;
-    for (std::size_t at = 0; at < end && list[at] != '\0';) {
-        std::size_t length = 0;
-        while (at + length < end && list[at + length] != '\0') ++length;
-        std::string name(list + at, length);
-        at += length + 1;
-        visit(name);
-    }
 }
 
 // The DOS device list; the count is 0 when none was had.
@@ -256,8 +242,8 @@ int DeviceController::scanQormDevices() {
     logger->logDebug("SCSI", kScanLogId,
                      "DeviceController::scanQormDevices QueryDosDevice size is:%d",
                      dosDevices.count);
-    forEachDosName(dosDevices.names, dosDevices.count, [&](const std::string& name) {
-        if (!hasPrefix(name, "Changer") && !hasPrefix(name, "Tape")) return;
+    for (const std::string& name : zek::dosDeviceNames(dosDevices.names, dosDevices.count)) {
+        if (!hasPrefix(name, "Changer") && !hasPrefix(name, "Tape")) continue;
         std::string path = "\\\\.\\" + name;
         logger->logDebug("SCSI", kScanLogId,
                          "DeviceController::scanQormDevices QueryDosDevice Checking %s",
@@ -268,13 +254,13 @@ int DeviceController::scanQormDevices() {
             if (!numbered || number < firstZEKDevice2Scan || number > lastZEKDevice2Scan) {
                 logger->logDebug("SCSI", kScanLogId, "\\\\.\\tape generic dd skip device: %s",
                                  path.c_str());
-                return;
+                continue;
             }
         }
         auto* device = new ZEKScsiTarget();
         listIfOpened(device, device->openDevice(path.data(), 1),
                      "Opened ZEKScsiTarget %s [%s]-[%s][%s]", path.c_str());
-    });
+    }
     return 0;
 }
 
@@ -295,10 +281,10 @@ int DeviceController::scanGenericTapeDevices() {
     logger->logBinary("SCSI", 0, "QueryDosDevice", dosDevices.names,
                       static_cast<std::uint32_t>(dosDevices.count));
     win::Sleep(1000);
-    forEachDosName(dosDevices.names, dosDevices.count, [&](const std::string& name) {
-        if (!hasPrefix(name, "Tape")) return;
+    for (const std::string& name : zek::dosDeviceNames(dosDevices.names, dosDevices.count)) {
+        if (!hasPrefix(name, "Tape")) continue;
         std::string path = "\\\\.\\" + name;
-        if (isDeviceInList(path) != nullptr) return;
+        if (isDeviceInList(path) != nullptr) continue;
         logger->logDebug("SCSI", kScanLogId,
                          "DeviceController::scanGenericDevices QueryDosDevice Checking %s",
                          path.c_str());
@@ -307,6 +293,6 @@ int DeviceController::scanGenericTapeDevices() {
                                                ScsiTarget::kUnsetTargetOrLun, ScsiTarget::kUnsetBus,
                                                ScsiTarget::kUnsetTargetOrLun, path.c_str(), 1);
         listIfOpened(device, opened, "Opened USB ScsiTarget %s [%s]-[%s][%s]", path.c_str());
-    });
+    }
     return 0;
 }

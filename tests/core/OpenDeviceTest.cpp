@@ -7,6 +7,7 @@
 #include "CaptureStdout.h"
 #include "core/Logger.h"
 #include "core/ScsiTarget.h"
+#include "core/WinText.h"
 #include "platform/scsi.h"
 #include "sim/ClassDevice.h"
 #include "sim/Machine.h"
@@ -333,6 +334,43 @@ TEST(GetDosDevices, GivesUpAfterTwentyAttempts) {
     EXPECT_NE(list, nullptr);
     delete[] list;
     EXPECT_EQ(machine.dosDeviceQuerySizes().size(), 20u);
+}
+
+TEST(DosDeviceNames, NamesUpToTheEmptyOneOrTheSize) {
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::string list;
+        int size;
+        Names names;
+    } cases[] = {
+        {"closed by two NULs", std::string("C:\0Tape0\0\0", 10), 10, {"C:", "Tape0"}},
+        {"an empty name ends the list", std::string("A\0\0Tape1\0\0", 11), 11, {"A"}},
+        {"without its NULs", "Tape0Tape1", 10, {"Tape0Tape1"}},
+        {"the size cuts the last name", std::string("C:\0Tape0\0\0", 10), 6, {"C:", "Tap"}},
+        {"size zero", std::string("C:\0\0", 4), 0, {}},
+        {"negative size", std::string("C:\0\0", 4), -1, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zek::dosDeviceNames(c.list.data(), c.size), c.names) << c.what;
+    EXPECT_EQ(zek::dosDeviceNames(nullptr, 8), Names());
+}
+
+// Every size of a list that lacks its closing NULs, each in a buffer of exactly that size: the
+// sanitizer build catches a read past it.
+TEST(DosDeviceNames, SizeSweepReadsNothingPastTheList) {
+    const std::string whole("C:\0Tape0\0Changer1", 18);
+    for (std::size_t size = 0; size <= whole.size(); ++size) {
+        std::unique_ptr<char[]> exact(new char[size == 0 ? 1 : size]);
+        std::copy(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size), exact.get());
+        std::string joined;
+        for (const std::string& name : zek::dosDeviceNames(exact.get(), static_cast<int>(size)))
+            joined += name + '|';
+        std::string expected = whole.substr(0, size);
+        std::replace(expected.begin(), expected.end(), '\0', '|');
+        if (!expected.empty() && expected.back() != '|') expected += '|';
+        EXPECT_EQ(joined, expected) << size;
+    }
 }
 
 }  // namespace
