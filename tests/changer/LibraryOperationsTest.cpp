@@ -338,6 +338,25 @@ TEST_F(LibraryOperations, DescriptorTableNeedsBothHeaders) {
     EXPECT_EQ(ops.getCmdCode(), 0xB8u);
 }
 
+// A READ ELEMENT STATUS whose buffer cannot grow to the reported byte count, as when the
+// allocation fails.
+class UngrowableReadElementStatus : public ChangerCmdReadElementStatus {
+  public:
+    UngrowableReadElementStatus()
+        : ChangerCmdReadElementStatus(ELEM_TYPE_STORAGE, 0x400, 5, 1, 0, 8) {}
+    ReturnCode setIoDataLength(std::uint32_t) override { return RC_CMD_NO_MEMORY; }
+};
+
+TEST_F(LibraryOperations, DescriptorTableIsNotReadIntoABufferThatCouldNotGrow) {
+    ChangerLibraryCommands ops(nullptr, &changer);
+    unsigned length = 0, count = 0;
+    std::uint8_t tags = 0;
+    UngrowableReadElementStatus slots;
+    EXPECT_EQ(ops.getDescriptorTableOfReadElement(slots, length, count, tags), nullptr);
+    EXPECT_EQ(sent(0xB8), 1u);
+    EXPECT_EQ(slots.getIoDataLength(), 8u);
+}
+
 TEST_F(LibraryOperations, SerialNumberComparison) {
     ChangerLibraryCommands ops(drives[0].get(), &changer);
     unsigned char identifier[] = "ZEK     ULTRIUM-TD8     DRV001";
