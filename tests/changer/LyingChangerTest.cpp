@@ -127,6 +127,7 @@ TEST_F(LyingChanger, DriveMapping) {
         ChangerDriveMapping mapper;
         mapper.getMapping(devices, mapping);
         EXPECT_EQ(mapping.size(), c.driveFound ? 1u : 0u) << c.name;
+        EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u) << c.name;  // closed as found
         devices.clearDeviceList();
     }
 }
