@@ -120,7 +120,7 @@ ReturnCode TapeMetaCmdSetParam::changeCompressionAlgorithm() {
     ModePageSelect select(configuration,
                           static_cast<unsigned char>(zek::DataView(configuration).u8(5) + 6),
                           stepSenseLength);
-    select.getIoData()[4] &= 0x3F;
+    if (select.holds(4, 1)) select.getIoData()[4] &= 0x3F;
     zek::dumpModeData("SCSI", "setCompression ModeSense 0x10 Data", configuration);
     bool required =
         isOn(value) && zek::DataView(configuration).u8(kCompressionAlgorithm) != kDefaultAlgorithm;
@@ -204,6 +204,10 @@ ReturnCode TapeMetaCmdSetParam::changeWriteCache() {
     zek::dumpModeData("SCSI", "setWriteCache() ModeSense Data", sense);
     ModePageSelect select(sense, static_cast<unsigned char>(zek::DataView(sense).u8(5) + 6),
                           stepSenseLength);
+    if (!select.holds(0, 5)) {
+        logTooShort(select);
+        return RC_CMD_ERROR;
+    }
     select.getIoData()[2] = isOn(value) ? 0x10 : 0x00;
     select.getIoData()[4] &= 0x3F;
     rc = sendStep(select);

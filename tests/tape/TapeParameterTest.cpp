@@ -395,3 +395,26 @@ TEST_F(TapeParameters, PagesTooShortForTheChangeAreNotWritten) {
 }
 
 }  // namespace
+
+// A page length byte of FBh or more makes the 8-bit parameter list length of the write-back
+// wrap to fewer bytes than the header and page head the change writes.
+TEST_F(TapeParameters, PageLengthsThatWrapTheSelectLengthWriteNothingPastTheList) {
+    drive->setModePage({0x0F, 0xFB, 0x40, 0x80, 0, 0, 0, 0});
+    TapeMetaCmdSetParam set(&target, 32);
+    EXPECT_EQ(set.setWriteCache(true), RC_CMD_ERROR);
+    EXPECT_TRUE(sentCdbs(0x15).empty());
+
+    // Page 0Fh is sound here; page 10h lies, with the algorithm byte needing a change or not.
+    drive->setModePage({0x0F, 0x0E, 0x40, 0x80, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0});
+    Bytes lyingConfiguration(16, 0);
+    lyingConfiguration[0] = 0x10;
+    lyingConfiguration[1] = 0xFC;
+    drive->setModePage(lyingConfiguration);
+    for (unsigned value : {1u, 0u}) {
+        sim::Machine::instance().clearRecords();
+        set.setType(PARAM_COMPRESSION);
+        set.setValue(value);
+        EXPECT_EQ(set.setParameter(), value == 1 ? RC_CMD_ERROR : RC_CMD_OK) << value;
+        EXPECT_EQ(sentCdbs(0x15).size(), 1u) << value;
+    }
+}
