@@ -134,8 +134,9 @@ bool ChangerLibraryCommands::getFirstIOAddress(std::uint32_t& address) {
     return true;
 }
 
-// The I/O slot test of the two station queries; `address` of 0xFFFFFFFF asks for the uppermost.
-bool ChangerLibraryCommands::slotQuery(const char* name, std::uint32_t address, bool& loaded) {
+// The I/O slot test of the two station queries; `uppermost` tests the first station address
+// in place of `address`.
+bool ChangerLibraryCommands::slotQuery(const char* name, bool uppermost, std::uint32_t address, bool& loaded) {
     const std::string prefix = std::string(name) + "(), ";
     if (changer_ == nullptr) {
         logger->logError(kModule, kNoObjectId, prefix + "changer is NULL");
@@ -147,7 +148,7 @@ bool ChangerLibraryCommands::slotQuery(const char* name, std::uint32_t address, 
         logger->logError(kModule, 0, prefix + "getElementAddressRanges failed");
         return false;
     }
-    if (address == 0xFFFFFFFFu) getFirstIOAddress(address);
+    if (uppermost) getFirstIOAddress(address);
     if (!checkIfCartridgeIsLoadedInIOSlot(address, loaded)) {
         logger->logError(kModule, 0, prefix + "checkIfCartridge in IO Slot failed");
         return false;
@@ -156,11 +157,11 @@ bool ChangerLibraryCommands::slotQuery(const char* name, std::uint32_t address, 
 }
 
 bool ChangerLibraryCommands::isCartridgeInUppermostIO(bool& loaded) {
-    return slotQuery("isCartridgeInUppermostIO", 0xFFFFFFFFu, loaded);
+    return slotQuery("isCartridgeInUppermostIO", true, 0, loaded);
 }
 
 bool ChangerLibraryCommands::isCartridgeInIO(std::uint32_t address, bool& loaded) {
-    return slotQuery("isCartridgeInIO", address, loaded);
+    return slotQuery("isCartridgeInIO", false, address, loaded);
 }
 
 bool ChangerLibraryCommands::isCartridgeInDrive(bool& loaded) {

@@ -44,7 +44,7 @@ private:
         bool slotLoaded = false;
     };
     LibraryReturnCode prepareMove(const char* prefix, std::uint32_t ioAddress, MovePlan& plan);
-    bool slotQuery(const char* name, std::uint32_t address, bool& loaded);
+    bool slotQuery(const char* name, bool uppermost, std::uint32_t address, bool& loaded);
     void listFullElements(std::vector<IOInventory*>& inventory, ChangerElementTypeCode type, std::uint16_t first,
                           std::uint16_t number, const char* missingLine, const char* elementLine);
 };

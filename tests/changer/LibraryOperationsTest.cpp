@@ -9,6 +9,7 @@
 #include "changer/ChangerMetaCommands.h"
 #include "changer/ChangerMoveMedium.h"
 #include "changer/ChangerOpenCloseImportExportElement.h"
+#include "core/Bytes.h"
 #include "core/Logger.h"
 #include "core/ZEKScsiTarget.h"
 
@@ -244,6 +245,16 @@ TEST_F(LibraryOperations, StationSlotQueries) {
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(ops.isCartridgeInIO(0x400, loaded));
     EXPECT_TRUE(loaded);
+    // The largest address is an address like any other, not a request for the uppermost slot.
+    sim::Machine::instance().clearRecords();
+    ops.isCartridgeInIO(0xFFFFFFFF, loaded);
+    EXPECT_FALSE(loaded);
+    for (const sim::PassThroughRecord& r : sim::Machine::instance().passThroughs())
+        if (!r.cdb.empty() && r.cdb[0] == 0xB8) {
+            EXPECT_EQ(r.cdb[1], ELEM_TYPE_STORAGE);
+            EXPECT_EQ(zek::getBe16(r.cdb.data() + 2), 0xFFFF);
+        }
+    EXPECT_EQ(sent(0xB8), 1u);
     ChangerLibraryCommands none(nullptr, nullptr);
     EXPECT_FALSE(none.isCartridgeInUppermostIO(loaded));
     EXPECT_FALSE(none.isCartridgeInIO(0x10, loaded));
