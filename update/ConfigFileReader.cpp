@@ -1,7 +1,6 @@
 #include "update/ConfigFileReader.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "core/Logger.h"
 #include "update/ConfigStrings.h"
@@ -12,11 +11,23 @@ namespace {
 
 constexpr const char* kModule = "CFGC";
 
+// The bytes of the file; false when it cannot be opened or read (a folder of that name opens on
+// some systems and fails only when read).
+bool readRawFile(const char* fileName, std::string& raw) {
+    std::FILE* file = std::fopen(fileName, "rb");
+    if (file == nullptr) return false;
+    char chunk[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) raw.append(chunk, count);
+    const bool readWhole = std::ferror(file) == 0;
+    std::fclose(file);
+    return readWhole;
+}
+
 // The file as the readers see it: tabs as blanks, CR LF as LF, one line feed appended.
 bool readWholeFile(const char* fileName, std::string& buffer) {
-    std::ifstream file(fileName, std::ios::in | std::ios::binary);
-    if (!file) return false;
-    std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string raw;
+    if (!readRawFile(fileName, raw)) return false;
     buffer.clear();
     buffer.reserve(raw.size() + 1);
     for (std::size_t i = 0; i < raw.size(); ++i) {

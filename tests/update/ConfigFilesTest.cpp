@@ -158,19 +158,30 @@ TEST_F(ConfigFiles, ConfigKeysAreExactAndReadingAgainAddsToTheMap) {
     }
 }
 
-TEST_F(ConfigFiles, MissingFilesAreLoggedAndLeaveStatusOne) {
-    char configName[] = "Config.txt";
-    char devlistName[] = "Devlist.txt";
-    ConfigFilename config;
-    ComponentId ids;
-    zektest::CaptureStdout out;
-    EXPECT_FALSE(config.initialize(configName));
-    EXPECT_FALSE(ids.initialize(devlistName));
-    EXPECT_EQ(zektest::withoutTimes(out.lines()),
-              (Lines{debug("File open fails==>Config.txt<=="),
-                     debug("File open fails==>Devlist.txt<==")}));
-    EXPECT_EQ(config.getStatus(), 1);
-    EXPECT_EQ(ids.getStatus(), 1);
+// A folder of the file's name opens on some systems but cannot be read: it counts as a file that
+// cannot be opened, as where it does not open at all.
+TEST_F(ConfigFiles, MissingOrUnreadableFilesAreLoggedAndLeaveStatusOne) {
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folders of the names" : "no files");
+        if (folder) {
+            std::filesystem::create_directory(dir.path() / "Config.txt");
+            std::filesystem::create_directory(dir.path() / "Devlist.txt");
+        }
+        char configName[] = "Config.txt";
+        char devlistName[] = "Devlist.txt";
+        ConfigFilename config;
+        ComponentId ids;
+        zektest::CaptureStdout out;
+        EXPECT_FALSE(config.initialize(configName));
+        EXPECT_FALSE(ids.initialize(devlistName));
+        EXPECT_EQ(zektest::withoutTimes(out.lines()),
+                  (Lines{debug("File open fails==>Config.txt<=="),
+                         debug("File open fails==>Devlist.txt<==")}));
+        EXPECT_EQ(config.getStatus(), 1);
+        EXPECT_EQ(ids.getStatus(), 1);
+        std::string zekKey = "ZEK-MODEL:SAS";
+        EXPECT_TRUE(ids.isValid(zekKey));
+    }
 }
 
 struct DevlistCase {
