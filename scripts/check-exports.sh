@@ -22,11 +22,13 @@ if [ -z "$names" ]; then
 fi
 
 failed=0
-has() { printf '%s\n' "$names" | grep -qxF -- "$1"; }
+# The names go to grep as a here-string, not through a pipe: grep -q stops at the first match, and
+# under pipefail the writer's broken pipe would fail a lookup in a table larger than the pipe.
+has() { grep -qxF -- "$1" <<<"$names"; }
 for name in "${plain[@]}"; do
     if has "$name"; then continue; fi
     # A decorated form holds the name with its length in front, as "14getJorvVersion".
-    if printf '%s\n' "$names" | grep -q -- "^_Z.*${#name}${name}"; then
+    if grep -q -- "^_Z.*${#name}${name}" <<<"$names"; then
         echo "check-exports: $name is exported under a decorated name only" >&2
     else
         echo "check-exports: $name is not exported" >&2

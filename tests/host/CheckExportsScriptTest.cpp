@@ -62,6 +62,14 @@ ScriptRun runScript(const zektest::TempWorkDir& dir, const std::string& table) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// Decorated names enough to fill a pipe several times over, as a grown library has.
+std::string manyDecoratedNames(int count) {
+    std::string names;
+    for (int i = 0; i < count; ++i)
+        names += "\t[" + std::to_string(100 + i) + "] _ZN3zek18decoratedName" + std::to_string(i) + "Ev\n";
+    return names;
+}
+
 TEST(CheckExportsScript, PassesTheTenPlainNamesAndFailsOnAnyDeviation) {
     const struct {
         const char* name;
@@ -78,6 +86,8 @@ TEST(CheckExportsScript, PassesTheTenPlainNamesAndFailsOnAnyDeviation) {
         {"a runtime name", listing("", "\t[20] __mingw_vsnprintf\n"), 1,
          "unexpected plain name __mingw_vsnprintf"},
         {"no export table", "The Export Tables\n", 1, "exports nothing"},
+        {"a table far larger than a pipe", listing("", manyDecoratedNames(10000)), 0,
+         "exports the 10 plain names and 10004 decorated ones"},
     };
     zektest::TempWorkDir dir;
     for (const auto& c : cases) {
