@@ -218,6 +218,20 @@ TEST_F(FirmwareUpdate, LevelComparisonIsPlainByteOrderUnlessForced) {
     }
 }
 
+TEST_F(FirmwareUpdate, SecondUpdateComparesWithTheLevelReadAtTheScan) {
+    auto drive = addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin E1A0"});
+    writeImage("fw.bin", 8, "E1A0", 1000);
+    scan();
+    ASSERT_EQ(updateFirmware(0, 0, false), 0);
+    ASSERT_EQ(drive->identity().revision, "E1A0");
+    sim::Machine::instance().clearRecords();
+
+    EXPECT_EQ(updateFirmware(0, 0, false), 0);
+    EXPECT_EQ(commands(kWriteBuffer).size(), 1u) << "the drive's new level is not the one compared";
+    EXPECT_NE(dir.readText("scsiExe.txt").find("version=\"D3I0\""), std::string::npos);
+}
+
 TEST_F(FirmwareUpdate, LoadedCartridgeIsUnloadedBeforeTheDownload) {
     driveWithCartridge();
     EXPECT_EQ(updateFirmware(0, 0, false), 0);
@@ -287,6 +301,83 @@ TEST_F(FirmwareUpdate, ReadyWaitStates) {
         EXPECT_LE(seconds() - before, c.minimumSeconds + 1);
         EXPECT_TRUE(logged(c.line));
         drive->clearFaults();
+    }
+}
+
+// The drive answers `opcode` with CHECK CONDITION and `sense` (empty: none), `times` times
+// (negative: always).
+sim::UnitFault checkCondition(std::uint8_t opcode, std::vector<std::uint8_t> sense, int times) {
+    return {opcode, sim::kStatusCheckCondition, std::move(sense), 0, {}, times};
+}
+
+TEST_F(FirmwareUpdate, RebootWaitStatesAndItsBounds) {
+    constexpr std::uint8_t kInquiry = 0x12;
+    const struct {
+        const char* name;
+        std::vector<sim::UnitFault> faults;  // in place of the drive's own answers, in order
+        int result;
+        std::int64_t seconds;
+        int turLoops;                    // "TUR Loop" lines
+        std::vector<std::string> lines;  // in this order among the others
+    } cases[] = {
+        {"self-test, then an initializing command required",
+         {checkCondition(kTestUnitReady, sim::fixedSense(0x06, 0x29, 0x00), 2),
+          checkCondition(kTestUnitReady, sim::fixedSense(0x02, 0x3E, 0x00), 3),
+          checkCondition(kTestUnitReady, sim::fixedSense(0x02, 0x04, 0x02), 1)},
+         0,
+         15 + 1 + 3,
+         4,
+         {"DLFW0000I Sense Data valid, Drive reboot completed", "DLFW0000D TUR Loop 0 ",
+          "DLFW0008B Test Unit Ready Sense Data (32 bytes):", "DLFW0000D Selftest in progress",
+          "DLFW0000D TUR Loop 3 ", "DLFW0000D Download Firmware: Init Required",
+          "DLFW0000D Download Firmware  OK, New Firmware level is D3I0"}},
+        {"silent through all ten first passes",
+         {checkCondition(kTestUnitReady, {}, 20)},
+         0,
+         15 + 10 * 5,
+         1,
+         {"DLFW0000D TUR Loop 0 ", "DLFW0000D Media is removed after Code Update"}},
+        {"answering but never ready",
+         {checkCondition(kTestUnitReady, sim::fixedSense(0x02, 0x04, 0x01), -1)},
+         0,
+         15 + 1,
+         150,
+         {"DLFW0000I Sense Data valid, Drive reboot completed", "DLFW0000D TUR Loop 149 ",
+          "DLFW0000D Download Firmware  OK, New Firmware level is D3I0"}},
+        {"back without a cartridge but no INQUIRY answer",
+         {checkCondition(kInquiry, sim::fixedSense(0x04, 0x44, 0x00), -1)},
+         5,
+         15 + 1,
+         1,
+         {"DLFW0000I Sense Data valid, Drive reboot completed", "DLFW0000D TUR Loop 0 ",
+          "DLFW0000D Media is removed after Code Update"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drive = freshConfiguredDrive();
+        scan();
+        ScsiTarget* target = listOfSupportedDevices[0];
+        target->openDevice();
+        for (const sim::UnitFault& fault : c.faults) drive->addFault(fault);
+        std::int64_t before = seconds();
+        EXPECT_EQ(UpdateFirmware().wait4RebootComplete(target), c.result);
+        target->closeDevice();
+        EXPECT_EQ(seconds() - before, c.seconds);
+        auto lines = log();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("DLFW0000D TUR Loop ", 0) == 0;
+                                }),
+                  c.turLoops);
+        auto at = lines.begin();
+        for (const std::string& line : c.lines) {
+            at = std::find(at, lines.end(), line);
+            EXPECT_NE(at, lines.end()) << "missing or out of order: " << line;
+        }
+        EXPECT_EQ(logged("DLFW0000D Download Firmware  OK, New Firmware level is D3I0"),
+                  c.result == 0);
+        drive->clearFaults();
+        out.clear();
     }
 }
 
