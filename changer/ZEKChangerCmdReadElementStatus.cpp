@@ -64,6 +64,20 @@ std::uint8_t importExportByte2(win::ULONG flags) {
     return byte2Of(flags, kImportExportBits);
 }
 
+// The byte records of the converters: flags are whole bytes (not 0: set), numbers little-endian.
+constexpr std::uint32_t kRecordException = 4;  // u32
+constexpr std::uint32_t kRecordAccess = 8;
+constexpr std::uint32_t kRecordFull = 9;
+constexpr std::uint32_t kRecordInEnab = 2;  // import/export records only
+constexpr std::uint32_t kRecordExEnab = 3;
+constexpr std::uint32_t kRecordImpExp = 10;
+constexpr std::uint32_t kDriveNotBus = 10;  // data transfer records only
+constexpr std::uint32_t kDriveIdValid = 11;
+constexpr std::uint32_t kDriveBusAddress = 12;
+constexpr std::uint32_t kDriveLunValid = 13;
+constexpr std::uint32_t kDriveLun = 14;
+constexpr std::uint32_t kNoFlag = 0;  // byte 0 is the address, never a flag
+
 // Pages in the order a changer reports them.
 constexpr win::ELEMENT_TYPE kPageOrder[] = {win::ELEMENT_TYPE_TRANSPORT, win::ELEMENT_TYPE_IE_PORT,
                                             win::ELEMENT_TYPE_DRIVE, win::ELEMENT_TYPE_SLOT};
@@ -72,6 +86,43 @@ win::CHANGER_ELEMENT_STATUS statusOf(const std::uint8_t* record) {
     win::CHANGER_ELEMENT_STATUS status;
     std::memcpy(&status, record, sizeof status);
     return status;
+}
+
+// Where a byte record keeps the fields in which element and drive records differ.
+struct ByteRecordLayout {
+    std::uint32_t source;       // little-endian address
+    std::uint32_t sourceValid;  // kNoFlag: the source address is always given
+    std::uint32_t invert;       // kNoFlag: never inverted
+    std::uint32_t tagPresent;
+    std::uint32_t tagLength;  // at most 36 bytes are taken
+    std::uint32_t tag;
+};
+constexpr ByteRecordLayout kElementRecord = {12, kNoFlag, kNoFlag, 15, 16, 20};
+constexpr ByteRecordLayout kDriveRecord = {16, 15, 18, 19, 20, 24};
+
+// The descriptor fields every byte record gives; answers the bytes of the descriptor to write.
+std::uint32_t convertRecord(const std::uint8_t* r, const ByteRecordLayout& layout, bool volumeTags,
+                            std::uint8_t* d) {
+    zek::putBe16(d, ZEKChangerCmdReadElementStatus::getAddress(r));
+    std::uint32_t exception = zek::getLe32(r + kRecordException);
+    if (exception != 0) {
+        d[2] |= kExcept;
+        d[4] = std::uint8_t(exception >> 8);
+        d[5] = std::uint8_t(exception);
+    }
+    if (r[kRecordAccess] != 0) d[2] |= kAccess;
+    if (r[kRecordFull] != 0) d[2] |= kFull;
+    bool sourceValid = layout.sourceValid == kNoFlag || r[layout.sourceValid] != 0;
+    if (layout.sourceValid != kNoFlag && sourceValid) d[9] |= 0x80;
+    if (layout.invert != kNoFlag && r[layout.invert] != 0) d[9] |= 0x40;
+    if (sourceValid)
+        zek::putBe16(d + 10, ZEKChangerCmdReadElementStatus::getAddress(r + layout.source));
+    if (!volumeTags) return kScsiDescriptorLength;
+    std::memset(d + kScsiDescriptorLength, ' ', kVolumeTagLength);
+    if (r[layout.tagPresent] != 0)
+        std::memcpy(d + kScsiDescriptorLength, r + layout.tag,
+                    std::min<std::uint32_t>(r[layout.tagLength], kVolumeTagLength));
+    return kScsiDescriptorLength + kVolumeTagLength;
 }
 
 }  // namespace
@@ -102,11 +153,23 @@ bool ZEKChangerCmdReadElementStatus::getParamDVCID() const {
     return cdbLength_ > 6 && (cdb_[6] & 0x01) != 0;
 }
 
+int ZEKChangerCmdReadElementStatus::getSCSIDescriptorLength(std::uint16_t type) {
+    return type >= win::ELEMENT_TYPE_TRANSPORT && type <= win::ELEMENT_TYPE_DRIVE
+               ? int(kScsiDescriptorLength)
+               : 0;
+}
+
+ReturnCode ZEKChangerCmdReadElementStatus::allocElemStatusBuffer() {
+    return RC_CMD_OK;
+}
+
+std::uint16_t ZEKChangerCmdReadElementStatus::getAddress(const std::uint8_t* bytes) {
+    return bytes == nullptr ? 0 : zek::getLe16(bytes);
+}
+
 std::uint16_t ZEKChangerCmdReadElementStatus::getDescriptorLength4Windows(std::uint16_t type,
                                                                           bool dvcid) {
-    if (type >= win::ELEMENT_TYPE_TRANSPORT && type <= win::ELEMENT_TYPE_IE_PORT)
-        return kScsiDescriptorLength;
-    if (type != win::ELEMENT_TYPE_DRIVE) return 0;
+    if (type != win::ELEMENT_TYPE_DRIVE) return std::uint16_t(getSCSIDescriptorLength(type));
     if (!dvcid) {
         logger->logDebug("SCSI", 19, "Calculated DLEngth%d", 48);
         return kScsiDescriptorLength;
@@ -328,6 +391,56 @@ void ZEKChangerCmdReadElementStatus::writeDeviceIdentifier(const win::CHANGER_EL
     std::memcpy(identifier + 24, s.SerialNumber,
                 std::min<std::size_t>(serialLength, kSerialCharacters));
     putBounded(blockOffset, block, sizeof block);
+}
+
+bool ZEKChangerCmdReadElementStatus::translate2StorageElement(const std::uint8_t* record,
+                                                              std::uint32_t offset) {
+    if (record == nullptr) return false;
+    std::uint8_t d[kLargestDescriptor] = {};
+    putBounded(offset, d, convertRecord(record, kElementRecord, isParamVolTag(), d));
+    return true;
+}
+
+// A transport record has the fields of a storage record, no more.
+bool ZEKChangerCmdReadElementStatus::translate2MediumTranspElement(const std::uint8_t* record,
+                                                                   std::uint32_t offset) {
+    return translate2StorageElement(record, offset);
+}
+
+bool ZEKChangerCmdReadElementStatus::translate2IE_Element(const std::uint8_t* record,
+                                                          std::uint32_t offset) {
+    if (record == nullptr) return false;
+    std::uint8_t d[kLargestDescriptor] = {};
+    std::uint32_t length = convertRecord(record, kElementRecord, isParamVolTag(), d);
+    if (record[kRecordInEnab] != 0) d[2] |= kInEnab;
+    if (record[kRecordExEnab] != 0) d[2] |= kExEnab;
+    if (record[kRecordImpExp] != 0) d[2] |= kImpExp;
+    if ((d[2] & kExcept) != 0) {
+        logger->logBinary("SCSI", 0, "abnormal state",
+                          reinterpret_cast<const char*>(record + kRecordException), 4);
+        logger->logDebug("SCSI", 0, "asc/ascq %2.2Xh %2.2Xh", d[4], d[5]);
+    }
+    putBounded(offset, d, length);
+    return true;
+}
+
+bool ZEKChangerCmdReadElementStatus::translate2DataTransfElement(const std::uint8_t* record,
+                                                                 std::uint32_t offset) {
+    if (record == nullptr) return false;
+    logger->logDebug(
+        "SCSI", 19,
+        "Access %d, full %d, abnormal %Xh, scsibus %d, bus id flag %d, lun flag %d, lun %Xh",
+        record[kRecordAccess], record[kRecordFull],
+        static_cast<unsigned>(zek::getLe32(record + kRecordException)), record[kDriveBusAddress],
+        record[kDriveIdValid], record[kDriveLunValid], record[kDriveLun]);
+    std::uint8_t d[kLargestDescriptor] = {};
+    std::uint32_t length = convertRecord(record, kDriveRecord, isParamVolTag(), d);
+    d[6] = std::uint8_t((record[kDriveNotBus] != 0 ? 0x80 : 0) |
+                        (record[kDriveIdValid] != 0 ? 0x20 : 0) |
+                        (record[kDriveLunValid] != 0 ? 0x10 : 0) | (record[kDriveLun] & 0x07));
+    d[7] = record[kDriveBusAddress];
+    putBounded(offset, d, length);
+    return true;
 }
 
 bool ZEKChangerCmdReadElementStatus::writeByType(const win::CHANGER_ELEMENT_STATUS& status,

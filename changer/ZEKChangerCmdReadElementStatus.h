@@ -26,6 +26,12 @@ class ZEKChangerCmdReadElementStatus : public ZEKTwinCommand {
 
     // The SCSI descriptor length an element type gets from the driver's records.
     static std::uint16_t getDescriptorLength4Windows(std::uint16_t type, bool dvcid);
+    // The length of the SCSI fields of an element type's descriptor.
+    static int getSCSIDescriptorLength(std::uint16_t type);
+    // The records come from the driver whole: there is nothing to allocate ahead.
+    ReturnCode allocElemStatusBuffer();
+    // A little-endian address of a byte record; 0 for none.
+    static std::uint16_t getAddress(const std::uint8_t* bytes);
     void setHeader(std::uint16_t firstAddress, std::uint16_t numberOfElements,
                    std::uint32_t byteCount);
     bool setSubHeader(std::uint32_t offset, std::uint8_t type, bool pVolTag,
@@ -46,6 +52,13 @@ class ZEKChangerCmdReadElementStatus : public ZEKTwinCommand {
     // With `dvcid`, the record is an extended one and the identifier block follows.
     bool translateStatus2DataTransfElement(const std::uint8_t* record, std::uint32_t offset,
                                            bool dvcid);
+
+    // The same descriptors from byte records (flags as whole bytes, little-endian numbers);
+    // false for a null record.
+    bool translate2MediumTranspElement(const std::uint8_t* record, std::uint32_t offset);
+    bool translate2StorageElement(const std::uint8_t* record, std::uint32_t offset);
+    bool translate2IE_Element(const std::uint8_t* record, std::uint32_t offset);
+    bool translate2DataTransfElement(const std::uint8_t* record, std::uint32_t offset);
 
   private:
     struct Range {
