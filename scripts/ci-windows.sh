@@ -4,10 +4,10 @@
 #   ci-windows.sh simulated  the simulated platform with the tests, run under Wine
 set -euo pipefail
 cd "$(dirname "$0")/.."
-WINESERVER=/usr/lib/wine/wineserver64
 platform=${1:?usage: ci-windows.sh native|simulated}
 
 . scripts/install-packages.sh
+. scripts/wine.sh
 
 configure_and_build() {
     local build=$1
@@ -33,21 +33,6 @@ build_native() {
     check_native_host "$build"
 }
 
-# Wine without a display, without its .NET and HTML engines, and with its debugger disabled
-# so that a crashing test fails instead of passing. A persistent server keeps each test
-# program's start short.
-start_wine() {
-    local build=$1
-    export WINEPREFIX=$(realpath -m "$build")/wineprefix WINEARCH=win64 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-    unset DISPLAY
-    mkdir -p "$WINEPREFIX"
-    "$WINESERVER" -k >/dev/null 2>&1 || true  # one left over from an interrupted run
-    "$WINESERVER" -p 3600 </dev/null >/dev/null 2>&1
-    trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
-    /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
-}
-
 run_under_wine() {
     start_wine "$1"
     ctest --test-dir "$1" --output-on-failure --timeout 600
@@ -60,7 +45,7 @@ check_native_host() {
     install_missing_packages wine64 wine
     start_wine "$build"
     local version
-    version=$(cd "$build/bin" && /usr/lib/wine/wine64 jorvhost.exe version </dev/null | tr -d '\r')
+    version=$(cd "$build/bin" && "$WINE" jorvhost.exe version </dev/null | tr -d '\r')
     echo "jorvhost.exe version under Wine: $version"
     if [ "$version" != "1.95 Sep 18 2019" ]; then
         echo "error: the host did not get the version text from the DLL" >&2

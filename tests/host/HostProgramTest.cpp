@@ -265,8 +265,10 @@ std::string revisionAt(int port, std::uint8_t target) {
 // drive takes its image, the enterprise drive after its port has lost it and been rescanned.
 TEST(HostProgram, UpdateCommandsScanFirstAndUpdateFromTheExampleImages) {
     zektest::TempWorkDir dir;
+    // The example files; the example host program's folder stays behind.
     for (const auto& file : std::filesystem::directory_iterator(ZEK_EXAMPLES_DIR))
-        std::filesystem::copy_file(file.path(), dir.path() / file.path().filename());
+        if (file.is_regular_file())
+            std::filesystem::copy_file(file.path(), dir.path() / file.path().filename());
     zektest::CaptureStdout library;
     const std::string scanned =
         "Inventory written to " + (dir.path() / "scsiInv.txt").string() + "\nscanScsiBus returned 0\n";
