@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <type_traits>
 
@@ -108,7 +110,8 @@ TEST(ElementStatusReport, ZeroDescriptorLengthSkipsToTheNextPageByItsByteCount) 
     ASSERT_EQ(d.report->getNumberElementStatusPages(), 2);
     EXPECT_EQ(d.report->getElementStatusPage(0)->getNumberDescriptors(), 0);
     ASSERT_EQ(d.report->getElementStatusPage(1)->getNumberDescriptors(), 1);
-    EXPECT_NE(dynamic_cast<DataTransferElemStatusDescriptor*>(d.report->getElementStatusPage(1)->getDescriptor(0)),
+    EXPECT_NE(dynamic_cast<DataTransferElemStatusDescriptor*>(
+                  d.report->getElementStatusPage(1)->getDescriptor(0)),
               nullptr);
 }
 
@@ -212,6 +215,86 @@ TEST(ElemStatusDescriptor, CommonFieldsAndFlagsOfEachType) {
     EXPECT_TRUE(robot.isFull());
 }
 
+// Sets one bit at a time in the flag bytes 2, 6 and 9 and names the flags that then read true:
+// each flag follows its own bit and no other, so a decoder reading a neighbouring bit fails.
+template <class Descriptor>
+using FlagReaders = std::vector<std::pair<std::string, std::function<bool(const Descriptor&)>>>;
+
+template <class Descriptor>
+std::map<std::string, std::string> flagsByBit(const FlagReaders<Descriptor>& readers) {
+    std::map<std::string, std::string> found;
+    for (std::size_t byte : {2, 6, 9})
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            std::vector<std::uint8_t> bytes(12, 0);
+            bytes[byte] = std::uint8_t(1u << bit);
+            Descriptor descriptor(bytes.data(), 12, 12, false);
+            for (const auto& [name, reads] : readers)
+                if (reads(descriptor))
+                    found[std::to_string(byte) + "/" + std::to_string(bit)] += name;
+        }
+    return found;
+}
+
+TEST(ElemStatusDescriptor, EachFlagFollowsItsOwnBitOnly) {
+    using Station = IOElemStatusDescriptor;
+    FlagReaders<Station> station = {
+        {"full", &Station::isFull},           {"placed", &Station::isOperatorPlacedMedium},
+        {"except", &Station::isExcept},       {"access", &Station::isAccess},
+        {"exenab", &Station::isExportEnable}, {"inenab", &Station::isImportEnable},
+        {"invert", &Station::isInvert},       {"svalid", &Station::isSrcValid},
+    };
+    EXPECT_EQ(flagsByBit(station), (std::map<std::string, std::string>{{"2/0", "full"},
+                                                                       {"2/1", "placed"},
+                                                                       {"2/2", "except"},
+                                                                       {"2/3", "access"},
+                                                                       {"2/4", "exenab"},
+                                                                       {"2/5", "inenab"},
+                                                                       {"9/6", "invert"},
+                                                                       {"9/7", "svalid"}}));
+    using Drive = DataTransferElemStatusDescriptor;
+    FlagReaders<Drive> drive = {
+        {"full", &Drive::isFull},
+        {"except", &Drive::isExcept},
+        {"access", &Drive::isAccess},
+        {"notbus", &Drive::isNotBus},
+        {"idvalid", &Drive::isIdValid},
+        {"lunvalid", &Drive::isLunValid},
+        {"lun", [](const Drive& d) { return d.getLun() != 0; }},
+        {"invert", &Drive::isInvert},
+        {"svalid", &Drive::isSrcValid},
+    };
+    EXPECT_EQ(flagsByBit(drive), (std::map<std::string, std::string>{{"2/0", "full"},
+                                                                     {"2/2", "except"},
+                                                                     {"2/3", "access"},
+                                                                     {"6/0", "lun"},
+                                                                     {"6/1", "lun"},
+                                                                     {"6/2", "lun"},
+                                                                     {"6/4", "lunvalid"},
+                                                                     {"6/5", "idvalid"},
+                                                                     {"6/7", "notbus"},
+                                                                     {"9/6", "invert"},
+                                                                     {"9/7", "svalid"}}));
+    using Slot = StorageElemStatusDescriptor;
+    FlagReaders<Slot> slot = {{"full", &Slot::isFull},
+                              {"except", &Slot::isExcept},
+                              {"access", &Slot::isAccess},
+                              {"invert", &Slot::isInvert},
+                              {"svalid", &Slot::isSrcValid}};
+    EXPECT_EQ(flagsByBit(slot), (std::map<std::string, std::string>{{"2/0", "full"},
+                                                                    {"2/2", "except"},
+                                                                    {"2/3", "access"},
+                                                                    {"9/6", "invert"},
+                                                                    {"9/7", "svalid"}}));
+    using Robot = MediumTransportElemStatusDescriptor;
+    FlagReaders<Robot> robot = {{"full", &Robot::isFull},
+                                {"except", &Robot::isExcept},
+                                {"invert", &Robot::isInvert},
+                                {"svalid", &Robot::isSrcValid}};
+    EXPECT_EQ(flagsByBit(robot),
+              (std::map<std::string, std::string>{
+                  {"2/0", "full"}, {"2/2", "except"}, {"9/6", "invert"}, {"9/7", "svalid"}}));
+}
+
 TEST(ElemStatusDescriptor, TooFewBytesLeaveTheDefaults) {
     DescriptorFields fields;
     fields.address = 0x22;
@@ -225,7 +308,8 @@ TEST(ElemStatusDescriptor, TooFewBytesLeaveTheDefaults) {
     } cases[] = {{12, 12, true}, {11, 12, false}, {11, 8, false}, {12, 8, true}, {12, 16, false}};
     for (const Case& c : cases) {
         StorageElemStatusDescriptor slot(bytes.data(), c.length, c.descLength, false);
-        EXPECT_EQ(slot.getElementAddress(), c.decoded ? 0x22 : 0) << c.length << "/" << c.descLength;
+        EXPECT_EQ(slot.getElementAddress(), c.decoded ? 0x22 : 0)
+            << c.length << "/" << c.descLength;
         EXPECT_EQ(slot.isFull(), c.decoded);
     }
     StorageElemStatusDescriptor none(nullptr, 100, 12, false);
@@ -298,12 +382,14 @@ TEST(ElemStatusDescriptor, IdentifierBlockFollowsBothVolumeTags) {
             d.report->getElementStatusPage(0)->getDescriptor(0));
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(slot->getIdentifierLength(), 8) << c.primary << c.alternate;
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot->getBinary_Identifier()), 8), "LOC-0001");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot->getBinary_Identifier()), 8),
+                  "LOC-0001");
     }
 }
 
 TEST(ElemStatusDescriptor, ConnectedChangerTextsOfAnImportExportElement) {
-    const std::string identifier = std::string("VENDOR01") + "MODEL-NUMBER-016" + "SERIAL-NO-12" + "1024" + "007" + "X";
+    const std::string identifier =
+        std::string("VENDOR01") + "MODEL-NUMBER-016" + "SERIAL-NO-12" + "1024" + "007" + "X";
     struct Case {
         std::uint8_t flags;
         int lengthByte;
@@ -335,8 +421,9 @@ TEST(ElemStatusDescriptor, MemberwiseLocationRecordCapsTheIdentifier) {
     unsigned char identifier[200];
     for (int i = 0; i < 200; ++i) identifier[i] = static_cast<unsigned char>(i + 1);
     for (short length : {short(200), short(-1), short(10)}) {
-        StorageWithDVCIDElemStatusDescriptor location(0x400, false, true, 0, 0, true, 0x10, true, "TAG001  ",
-                                                      true, false, 2, 1, length, identifier);
+        StorageWithDVCIDElemStatusDescriptor location(0x400, false, true, 0, 0, true, 0x10, true,
+                                                      "TAG001  ", true, false, 2, 1, length,
+                                                      identifier);
         std::uint16_t expected = length == 10 ? 10 : 64;
         EXPECT_EQ(location.getIdentifierLength(), expected) << length;
         EXPECT_EQ(std::memcmp(location.getBinary_Identifier(), identifier, expected), 0);
@@ -366,8 +453,8 @@ TEST(ElemStatusDescriptor, DecodeLinesRepeatThroughTheBaseClasses) {
                                                  std::uint16_t(bytes.size()), false);
     page.type = 3;
     bytes = zektest::descriptorBytes(page, fields);
-    IOElemwDVCIDStatusDescriptor station(bytes.data(), std::uint32_t(bytes.size()), std::uint16_t(bytes.size()),
-                                         false);
+    IOElemwDVCIDStatusDescriptor station(bytes.data(), std::uint32_t(bytes.size()),
+                                         std::uint16_t(bytes.size()), false);
     logger->setLogLevel(LOG_LEVEL_OFF);
     std::vector<std::string> expected = {
         "SCSI0000D DataTransferElemStatusDescriptor::decodeData",
@@ -409,7 +496,8 @@ TEST(ElementStatusBounds, EveryTruncationDecodesAPrefix) {
             ChangerElementStatusPage* reference = whole.report->getElementStatusPage(p);
             ASSERT_LE(page->getNumberDescriptors(), reference->getNumberDescriptors());
             for (unsigned short i = 0; i < page->getNumberDescriptors(); ++i)
-                EXPECT_EQ(page->getDescriptor(i)->toString(), reference->getDescriptor(i)->toString())
+                EXPECT_EQ(page->getDescriptor(i)->toString(),
+                          reference->getDescriptor(i)->toString())
                     << length;
         }
     }
@@ -442,10 +530,13 @@ TEST(ElementStatusBounds, LyingLengthsStayInsideTheBuffer) {
     PageLayout oneByteDescriptors = storagePage(2);
     oneByteDescriptors.descriptorLength = 1;
     Case cases[] = {
-        {"report byte count beyond the buffer", reportBytes({storagePage(2)}, 0, 0xFFFFFF), 1, 2, 0},
+        {"report byte count beyond the buffer", reportBytes({storagePage(2)}, 0, 0xFFFFFF), 1, 2,
+         0},
         {"page byte count beyond the buffer", reportBytes({hugeCount}), 1, 2, 0},
-        {"identifier length beyond the descriptor", reportBytes({storageWithIdentifier(255, -1)}), 1, 1, 4},
-        {"descriptor length shorter than the block", reportBytes({storageWithIdentifier(4, 12)}), 1, 1, 4},
+        {"identifier length beyond the descriptor", reportBytes({storageWithIdentifier(255, -1)}),
+         1, 1, 4},
+        {"descriptor length shorter than the block", reportBytes({storageWithIdentifier(4, 12)}), 1,
+         1, 4},
         {"descriptor length of one byte", reportBytes({oneByteDescriptors}), 1, 24, 0},
     };
     for (Case& c : cases) {

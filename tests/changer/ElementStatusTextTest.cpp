@@ -17,8 +17,8 @@ template <class Descriptor>
 std::unique_ptr<Descriptor> descriptorOf(const PageLayout& page, const DescriptorFields& fields,
                                          std::vector<std::uint8_t>& bytes) {
     bytes = zektest::descriptorBytes(page, fields);
-    return std::make_unique<Descriptor>(bytes.data(), std::uint32_t(bytes.size()), std::uint16_t(bytes.size()),
-                                        page.primaryTags);
+    return std::make_unique<Descriptor>(bytes.data(), std::uint32_t(bytes.size()),
+                                        std::uint16_t(bytes.size()), page.primaryTags);
 }
 
 DescriptorFields sampleFields() {
@@ -98,34 +98,36 @@ TEST(ElementStatusText, AscAscqExceptAndAbsentTag) {
 
 TEST(ElementStatusText, ImportExportDescriptorShowsOperatorLineOnlyWhenFull) {
     DescriptorFields fields = sampleFields();
-    fields.flags = 0x3B;  // full, impexp, access, exenab, inenab
+    fields.flags = 0x2B;  // full, impexp, access, inenab: import and export differ
     std::vector<std::uint8_t> bytes;
     auto station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), fields, bytes);
     const std::string tail = std::string(kSourceNotValid) +
                              "\n Media Inverted ................ No"
                              "\n Volume Tag .................... ABC123L6";
-    EXPECT_EQ(station->toString(), "\nImport/Export Station Address 1025"
-                                   "\n Import/Export State ........... Normal"
-                                   "\n ASC/ASCQ ...................... 3A00"
-                                   "\n Media Present ................. Yes"
-                                   "\n Media Placed by Operator ...... Yes"
-                                   "\n Import Enabled ................ Yes"
-                                   "\n Export Enabled ................ Yes"
-                                   "\n Robot Access Allowed .......... Yes" +
-                                       tail);
-    fields.flags = 0x08;
+    EXPECT_EQ(station->toString(),
+              "\nImport/Export Station Address 1025"
+              "\n Import/Export State ........... Normal"
+              "\n ASC/ASCQ ...................... 3A00"
+              "\n Media Present ................. Yes"
+              "\n Media Placed by Operator ...... Yes"
+              "\n Import Enabled ................ Yes"
+              "\n Export Enabled ................ No"
+              "\n Robot Access Allowed .......... Yes" +
+                  tail);
+    fields.flags = 0x18;  // access, exenab
     fields.volumeTag.clear();
     station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), fields, bytes);
-    EXPECT_EQ(station->toString(), "\nImport/Export Station Address 1025"
-                                   "\n Import/Export State ........... Normal"
-                                   "\n ASC/ASCQ ...................... 3A00"
-                                   "\n Media Present ................. No"
-                                   "\n Import Enabled ................ No"
-                                   "\n Export Enabled ................ No"
-                                   "\n Robot Access Allowed .......... Yes" +
-                                       std::string(kSourceNotValid) +
-                                       "\n Media Inverted ................ No"
-                                       "\n Volume Tag ....................  ");
+    EXPECT_EQ(station->toString(),
+              "\nImport/Export Station Address 1025"
+              "\n Import/Export State ........... Normal"
+              "\n ASC/ASCQ ...................... 3A00"
+              "\n Media Present ................. No"
+              "\n Import Enabled ................ No"
+              "\n Export Enabled ................ Yes"
+              "\n Robot Access Allowed .......... Yes" +
+                  std::string(kSourceNotValid) +
+                  "\n Media Inverted ................ No"
+                  "\n Volume Tag ....................  ");
 }
 
 TEST(ElementStatusText, ConnectedChangerLinesOnlyWhenConnected) {
@@ -133,8 +135,8 @@ TEST(ElementStatusText, ConnectedChangerLinesOnlyWhenConnected) {
     page.identifiers = true;
     page.identifierField = 44;
     DescriptorFields fields = sampleFields();
-    fields.identifier = std::string("VENDOR01") + "MODEL-NUMBER-016" + std::string("SER12\0\0\0\0\0\0\0", 12) +
-                      "1024" + "007" + "X";
+    fields.identifier = std::string("VENDOR01") + "MODEL-NUMBER-016" +
+                        std::string("SER12\0\0\0\0\0\0\0", 12) + "1024" + "007" + "X";
     std::vector<std::uint8_t> bytes;
     for (std::uint8_t flags : {0x09, 0x49}) {
         fields.flags = flags;
@@ -144,11 +146,12 @@ TEST(ElementStatusText, ConnectedChangerLinesOnlyWhenConnected) {
         if (flags == 0x09) {
             EXPECT_EQ(station->toString(), plain);
         } else {
-            EXPECT_EQ(station->toString(), plain + "\n SCS Vendor ID ................. VENDOR01"
-                                                   "\n SCS Model ID .................. MODEL-NUMBER-016"
-                                                   "\n SCS Serial Number.............. SER12"
-                                                   "\n SCS First Storage Address ..... 1024"
-                                                   "\n SCS Frame Number  ............. 007");
+            EXPECT_EQ(station->toString(), plain +
+                                               "\n SCS Vendor ID ................. VENDOR01"
+                                               "\n SCS Model ID .................. MODEL-NUMBER-016"
+                                               "\n SCS Serial Number.............. SER12"
+                                               "\n SCS First Storage Address ..... 1024"
+                                               "\n SCS Frame Number  ............. 007");
         }
     }
 }
@@ -157,7 +160,8 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
     struct Case {
         std::uint8_t asc, ascq;
         const char* note;
-    } cases[] = {{0x81, 0x00, " (Drive Present)"}, {0x82, 0x00, " (Drive Not Present)"}, {0x81, 0x01, ""}};
+    } cases[] = {
+        {0x81, 0x00, " (Drive Present)"}, {0x82, 0x00, " (Drive Not Present)"}, {0x81, 0x01, ""}};
     PageLayout page = taggedPage(4);
     page.identifiers = true;
     page.identifierField = 8;
@@ -169,8 +173,9 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
         fields.identifier = "DRIVE001";
         char ascText[5];
         std::snprintf(ascText, sizeof ascText, "%02X%02X", c.asc, c.ascq);
-        std::string expectedTail = std::string("\n Media Present ................. Yes"
-                                               "\n Robot Access Allowed .......... Yes") +
+        std::string expectedTail = std::string(
+                                       "\n Media Present ................. Yes"
+                                       "\n Robot Access Allowed .......... Yes") +
                                    kSourceNotValid +
                                    "\n Media Inverted ................ No"
                                    "\n Same Bus as Medium Changer .... No"
@@ -224,11 +229,12 @@ TEST(ElementStatusText, IdentifierLines) {
     std::vector<std::uint8_t> bytes;
     auto slot = descriptorOf<StorageWithDVCIDElemStatusDescriptor>(page, fields, bytes);
     EXPECT_EQ(slot->identifierToString(), "\n Cartridge Location............. F1C2R3");
-    EXPECT_EQ(slot->toString(), slot->StorageElemStatusDescriptor::toString() + slot->identifierToString());
+    EXPECT_EQ(slot->toString(),
+              slot->StorageElemStatusDescriptor::toString() + slot->identifierToString());
 }
 
 class ReportText : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::vector<PageLayout> pages;
         const char* tags[] = {"CLN001", "DATA01", "DATA02"};
@@ -246,7 +252,8 @@ protected:
             pages.push_back(page);
         }
         bytes_ = zektest::reportBytes(pages);
-        report_ = std::make_unique<ChangerElementStatusData>(bytes_.data(), std::uint32_t(bytes_.size()), false);
+        report_ = std::make_unique<ChangerElementStatusData>(bytes_.data(),
+                                                             std::uint32_t(bytes_.size()), false);
         report_->decodeData();
     }
     std::vector<std::uint8_t> bytes_;
@@ -265,7 +272,8 @@ TEST_F(ReportText, PagesBackToBackEachDescriptorAfterAnEmptyLine) {
     EXPECT_EQ(text.rfind("\n\nRobot Address 100", 0), 0u);
     EXPECT_NE(text.find("\n\nSlot Address ................... 201"), std::string::npos);
     // The blank tag shows as one blank once trimmed by the first build.
-    EXPECT_NE(text.find("\n Volume Tag ....................  \n\nDrive Address"), std::string::npos);
+    EXPECT_NE(text.find("\n Volume Tag ....................  \n\nDrive Address"),
+              std::string::npos);
 }
 
 TEST_F(ReportText, VolumeTagFilter) {
@@ -273,8 +281,8 @@ TEST_F(ReportText, VolumeTagFilter) {
         const char* filter;
         std::vector<std::uint16_t> addresses;
     } cases[] = {
-        {"DATA01", {200}},  {"DATA02", {400}}, {"data01", {}}, {"DATA01 ", {}},
-        {" ", {201}},       {"NONE", {}},      {"<not valid>", {}},
+        {"DATA01", {200}}, {"DATA02", {400}}, {"data01", {}},      {"DATA01 ", {}},
+        {" ", {201}},      {"NONE", {}},      {"<not valid>", {}},
     };
     for (const Case& c : cases) {
         std::string text = report_->toString(c.filter);
@@ -296,7 +304,8 @@ TEST_F(ReportText, PageDebugLineIsWrittenAlsoWhenNothingPasses) {
     EXPECT_EQ(report_->getElementStatusPage(1)->toString("NONE"), "");
     logger->setLogLevel(LOG_LEVEL_OFF);
     std::vector<std::string> expected = {
-        "SCSI0000D ChangerElementStatusPage::toString(), Type: 2, PVolTag 1, DescLength 48, bytes desc. available "
+        "SCSI0000D ChangerElementStatusPage::toString(), Type: 2, PVolTag 1, DescLength 48, bytes "
+        "desc. available "
         "96 "};
     EXPECT_EQ(zektest::withoutTimes(out.lines()), expected);
 }
