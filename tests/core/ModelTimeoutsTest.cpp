@@ -40,6 +40,8 @@ Written timeoutsFor(const char* model, unsigned char type = 0x01) {
 const std::string kLtoCommon = "SCSI0014D Common timeout values for LTO";
 const std::string kEnterpriseCommon = "SCSI0014D Common timeout values for 6618";
 
+// Each model's opcodes include one whose value differs from both neighbouring columns, so
+// that a selector pointing one column off fails.
 TEST(ModelTimeouts, EachFamilyGetsItsColumn) {
     struct Case {
         const char* model;
@@ -49,12 +51,14 @@ TEST(ModelTimeouts, EachFamilyGetsItsColumn) {
         {"ZEKDRV-FQ5      ",
          {{0x04, 1560}, {0x13, 16920}, {0x19, 16380}, {0x01, 600}, {0x00, 60}},
          46},
-        {"ZEKDRV-FQ6      ", {{0x04, 3000}, {0x19, 24600}}, 46},
-        {"ZEKDRV-FQ7      ", {{0x08, 2280}, {0x1D, 1980}}, 46},
+        {"ZEKDRV-FQ6      ", {{0x04, 3000}, {0x19, 24600}, {0x13, 20400}}, 46},
+        {"ZEKDRV-FQ7      ", {{0x08, 2280}, {0x1D, 1980}, {0x13, 31860}}, 46},
         {"ZEKDRV-FQ8      ", {{0x13, 47700}, {0x19, 54896}}, 46},
-        {"ZEKDRV-KX5      ", {{0x01, 780}, {0x3B, 720}, {0x19, 19200}}, 46},
-        {"Ultrium Gen 6   ", {{0x04, 3840}, {0x1D, 3120}}, 46},
-        {"ZEKDRV-KX7      ", {{0x91, 2960}, {0x3C, 480}}, 46},
+        {"ZEKDRV-KX5      ", {{0x01, 780}, {0x3B, 720}, {0x19, 19200}, {0x04, 1980}}, 46},
+        {"Ultrium Gen 6   ", {{0x04, 3840}, {0x1D, 3120}, {0x13, 30000}}, 46},
+        {"ZEKDRV-KX7      ", {{0x91, 2960}, {0x3C, 480}, {0x13, 28860}, {0x01, 660}}, 46},
+        {"Ultrium Gen 5   ", {{0x04, 1980}}, 46},
+        {"Ultrium Gen 7   ", {{0x04, 3240}, {0x19, 27540}}, 46},
         {"ULT Gen 8       ", {{0x19, 121448}, {0x13, 54360}}, 46},
         {"ZEKDRV-KX       ", {{0x0A, 1500}, {0x3B, 540}}, 36},
         {"6618R52         ", {{0x13, 38100}, {0x3E, 1600}, {0x1D, 2100}, {0x40, 30}}, 50},
