@@ -49,6 +49,9 @@ struct ConfigCase {
 };
 
 const std::string kLongLine = std::string(1100, 'x') + " fw.bin 1";
+// Lines of exactly the longest length read and of one character more.
+const std::string kLongestKey(1024 - std::string(" fw.bin 1").size(), 'k');
+const std::string kOnePastLongest = "y" + kLongestKey + " fw.bin 1";
 
 const ConfigCase kConfigCases[] = {
     {"tabs and runs of blanks separate fields",
@@ -106,6 +109,13 @@ const ConfigCase kConfigCases[] = {
       debug("Config.txt invalid format ==>B. b 2<=="),
       debug("Config.txt invalid format ==>" + kLongLine.substr(0, 1024) + "<=="),
       debug("Filename Map contains 1 entries"), debug("Filename Map [0]: A ==>a<==>1<==")}},
+    {"a line of the longest length is read, one character more is not",
+     kLongestKey + " fw.bin 1\n" + kOnePastLongest + "\n",
+     0,
+     {{kLongestKey, {"fw.bin", "1"}}},
+     {debug("Config.txt invalid format ==>" + kOnePastLongest.substr(0, 1024) + "<=="),
+      debug("Filename Map contains 1 entries"),
+      debug("Filename Map [0]: " + kLongestKey + " ==>fw.bin<==>1<==")}},
 };
 
 TEST_F(ConfigFiles, ConfigReaderTakesEntriesAndLogsEveryLine) {
