@@ -20,12 +20,15 @@ sim::UnitIdentity libraryIdentity(const std::string& serial) {
 // Port 1: library B with drive DRVB1, whose second drive element names DRVA1 as well, and
 // library C, whose element address page cannot be read.
 class DriveMappingOverTwoLibraries : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& machine = sim::Machine::instance();
-        auto libraryA = std::make_shared<sim::MediumChanger>(sim::ChangerLayout{}, libraryIdentity("LIBA0001"));
-        auto libraryB = std::make_shared<sim::MediumChanger>(sim::ChangerLayout{}, libraryIdentity("LIBB0001"));
-        auto libraryC = std::make_shared<sim::MediumChanger>(sim::ChangerLayout{}, libraryIdentity("LIBC0001"));
+        auto libraryA =
+            std::make_shared<sim::MediumChanger>(sim::ChangerLayout{}, libraryIdentity("LIBA0001"));
+        auto libraryB =
+            std::make_shared<sim::MediumChanger>(sim::ChangerLayout{}, libraryIdentity("LIBB0001"));
+        auto libraryC =
+            std::make_shared<sim::MediumChanger>(sim::ChangerLayout{}, libraryIdentity("LIBC0001"));
         libraryB->setVolumeTagsAlwaysReported(true);
         sim::UnitFault noPage;
         noPage.opcode = 0x1A;
@@ -33,7 +36,9 @@ protected:
         noPage.sense = sim::fixedSense(0x05, 0x24, 0x00);
         noPage.times = -1;
         libraryC->addFault(noPage);
-        auto drive = [](const std::string& serial) { return std::make_shared<sim::SpcUnit>(driveIdentity(serial)); };
+        auto drive = [](const std::string& serial) {
+            return std::make_shared<sim::SpcUnit>(driveIdentity(serial));
+        };
         auto a1 = drive("DRVA1"), a2 = drive("DRVA2"), loner = drive("LONER1"), b1 = drive("DRVB1");
         libraryA->attachDrive(0x100, a1, 5);
         libraryA->attachDrive(0x101, a2, 5);
@@ -55,7 +60,8 @@ protected:
             unsigned char host;
             unsigned long long target;
         } addresses[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 1}, {1, 2}, {1, 5}};
-        for (const auto& a : addresses) ASSERT_EQ(devices_.addDevice(a.host, a.target, 0, 0, ""), 0);
+        for (const auto& a : addresses)
+            ASSERT_EQ(devices_.addDevice(a.host, a.target, 0, 0, ""), 0);
         ASSERT_EQ(devices_.getDeviceCount(), 7);
         devices_.closeHandleOfAllDevices();
         machine.clearRecords();
@@ -119,6 +125,9 @@ TEST_F(DriveMappingOverTwoLibraries, ADriveWithoutSerialNumberIsMappedNowhere) {
     mapper.getMapping(devices_, mapping);
     ASSERT_EQ(mapping.size(), 4u);
     for (const DriveMapping& record : mapping) EXPECT_FALSE(record.DriveSerialNumber.empty());
+    // The drive was opened to read its serial number again, and closed after.
+    EXPECT_FALSE(device(3).isOpened());
+    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
 }
 
 TEST(DriveMapping, EmptyListOrNoChangerSendsNothing) {
