@@ -12,6 +12,7 @@
 #include "CaptureStdout.h"
 #include "TempWorkDir.h"
 #include "core/Logger.h"
+#include "platform/scsi.h"
 #include "sim/Machine.h"
 #include "sim/Microcode.h"
 #include "sim/Models.h"
@@ -484,6 +485,14 @@ TEST_F(FirmwareUpdate, DriveLostByItsPortDuringTheRebootIsFoundAfterARescan) {
     EXPECT_TRUE(logged("DLFW0000D Download Firmware  OK, New Firmware level is E1A0"));
     EXPECT_EQ(drive->identity().revision, "E1A0");
     EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+    // The device object is opened afresh after the rescan (its old handle closed before), so
+    // the port's inquiry data is read before the next command goes out.
+    const auto& ioctls = sim::Machine::instance().ioctls();
+    auto rescan = std::find_if(ioctls.begin(), ioctls.end(), [](const sim::IoctlRecord& call) {
+        return call.code == win::IOCTL_SCSI_RESCAN_BUS;
+    });
+    ASSERT_GT(std::distance(rescan, ioctls.end()), 1);
+    EXPECT_EQ(std::next(rescan)->code, win::IOCTL_SCSI_GET_INQUIRY_DATA);
 }
 
 TEST_F(FirmwareUpdate, DriveThatNeverAnswersAgainGivesFiveAndOneThatIsNeverReadyZero) {
