@@ -24,13 +24,23 @@ bool readRawFile(const char* fileName, std::string& raw) {
     return readWhole;
 }
 
-// The file as the readers see it: tabs as blanks, CR LF as LF, one line feed appended.
+// Windows editors save UTF-8 text with this mark in front; it is no part of the first line.
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::size_t kUtf8ByteOrderMarkSize = sizeof kUtf8ByteOrderMark - 1;
+
+std::size_t byteOrderMarkSize(const std::string& raw) {
+    return raw.compare(0, kUtf8ByteOrderMarkSize, kUtf8ByteOrderMark) == 0 ? kUtf8ByteOrderMarkSize
+                                                                           : 0;
+}
+
+// The file as the readers see it: without a leading byte-order mark, tabs as blanks, CR LF as
+// LF, one line feed appended.
 bool readWholeFile(const char* fileName, std::string& buffer) {
     std::string raw;
     if (!readRawFile(fileName, raw)) return false;
     buffer.clear();
     buffer.reserve(raw.size() + 1);
-    for (std::size_t i = 0; i < raw.size(); ++i) {
+    for (std::size_t i = byteOrderMarkSize(raw); i < raw.size(); ++i) {
         char c = raw[i];
         if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
         buffer += c == '\t' ? ' ' : c;

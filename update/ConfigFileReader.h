@@ -27,9 +27,10 @@ struct ConfigLineHandlers {
 };
 
 // Reads the file named `fileName` and hands each line on; false (and the open failure logged)
-// when the file cannot be opened or read. A carriage return before a line feed is dropped, a tab counts
-// as a blank, and a line with a control character or longer than kMaxConfigLineLength is logged
-// as invalid without being handed on.
+// when the file cannot be opened or read. A UTF-8 byte-order mark at the start of the file and a
+// carriage return before a line feed are dropped, a tab counts as a blank, and a line with a
+// control character or longer than kMaxConfigLineLength is logged as invalid without being handed
+// on.
 bool readConfigLines(const char* fileName, const char* entryPattern,
                      const ConfigLineHandlers& handlers);
 

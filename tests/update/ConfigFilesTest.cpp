@@ -48,6 +48,9 @@ struct ConfigCase {
     Lines log;
 };
 
+// The UTF-8 byte-order mark.
+const std::string kBom = "\xEF\xBB\xBF";
+
 const std::string kLongLine = std::string(1100, 'x') + " fw.bin 1";
 // Lines of exactly the longest length read and of one character more.
 const std::string kLongestKey(1024 - std::string(" fw.bin 1").size(), 'k');
@@ -101,6 +104,19 @@ const ConfigCase kConfigCases[] = {
      {debug("Filename Map contains 2 entries"), debug("Filename Map [0]: A ==>a<==>1<=="),
       debug("Filename Map [1]: B ==>b<==>2 3<==")}},
     {"an empty file", "", 2, {}, {debug("Filename Map contains 0 entries")}},
+    {"a byte-order mark at the start is dropped, one anywhere else is text",
+     kBom + kBom + "A a 1\nKEY fw.bin 1\n" + kBom + "K2 b.bin 2\n",
+     0,
+     {{kBom + "A", {"a", "1"}}, {"KEY", {"fw.bin", "1"}}, {kBom + "K2", {"b.bin", "2"}}},
+     {debug("Filename Map contains 3 entries"), debug("Filename Map [0]: KEY ==>fw.bin<==>1<=="),
+      debug("Filename Map [1]: " + kBom + "A ==>a<==>1<=="),
+      debug("Filename Map [2]: " + kBom + "K2 ==>b.bin<==>2<==")}},
+    {"a byte-order mark before the first key",
+     kBom + "KEY fw.bin 1\n",
+     0,
+     {{"KEY", {"fw.bin", "1"}}},
+     {debug("Filename Map contains 1 entries"), debug("Filename Map [0]: KEY ==>fw.bin<==>1<==")}},
+    {"a byte-order mark alone", kBom, 2, {}, {debug("Filename Map contains 0 entries")}},
     {"NUL bytes, control bytes and overlong lines are invalid, the rest is read",
      bytes("X\0Y fw.bin 1\nA a 1\nB\x01 b 2\n") + kLongLine + "\n",
      0,
@@ -262,6 +278,16 @@ const DevlistCase kDevlistCases[] = {
      {debug("Devlist.txt invalid format ==>LibraryCheck=false<=="),
       debug("Component Map contains 0 entries"), debug("AutomationReadyCheck=true"),
       debug("LibraryCheck=true")}},
+    {"a byte-order mark at the start is dropped, one anywhere else is text",
+     kBom + "C1 VEN-MODEL:SAS\nC2 " + kBom + "KEY\n",
+     false,
+     0,
+     {{"VEN-MODEL:SAS", "C1"}, {kBom + "KEY", "C2"}},
+     true,
+     false,
+     {debug("Component Map contains 2 entries"), debug("Component ID [0]: VEN-MODEL:SAS ==>C1<=="),
+      debug("Component ID [1]: " + kBom + "KEY ==>C2<=="), debug("AutomationReadyCheck=true"),
+      debug("LibraryCheck=false")}},
     {"the first entry of a key wins",
      "C1 KEY\nC2 KEY\n",
      false,
