@@ -38,6 +38,33 @@ void raiseLogLevelForDebugMode(int mode) {
     if (mode == API_MODE_DEBUG) logger->setLogLevel(LOG_LEVEL_DEBUG);
 }
 
+// Config.txt read; false (and logged) when it cannot be read or holds no entry.
+bool readConfiguration(ConfigFilename& config) {
+    char configFile[] = "Config.txt";
+    if (config.initialize(configFile)) return true;
+    logger->logDebug("MAIN", 0, "Filename table initialization failed (FW_CONFIG_ERROR)");
+    return false;
+}
+
+// File name and level of the device's product key in `config`: FW_NO_ERROR, or FW_CONFIG_ERROR
+// when the key has no entry.
+int lookUpConfiguration(ConfigFilename& config, ScsiTarget* target, std::string& filename,
+                        std::string& ucodeLevel) {
+    std::string key;
+    getProductString(target, key);
+    if (!config.isValid(key)) {
+        logger->logDebug("MAIN", 0, "Not supported product (FW_CONFIG_ERROR)");
+        return FW_CONFIG_ERROR;
+    }
+    logger->logDebug("MAIN", 0, "Product is ==>%s<==", key.c_str());
+    filename = config.getFilename4ProductId(key);
+    ucodeLevel = config.getUCodeLevel4ProductId(key);
+    logger->logDebug("MAIN", 0,
+                     "Microcode Filename is ==>%s<== new ucode is ==>%s<==", filename.c_str(),
+                     ucodeLevel.c_str());
+    return FW_NO_ERROR;
+}
+
 }  // namespace
 
 UpdateFirmware::UpdateFirmware() : allocate_(std::malloc) {}
@@ -101,6 +128,9 @@ int UpdateFirmware::doUpdateFirmware(int device, int mode, bool force) {
 
 int UpdateFirmware::updateOpenedDevice(ScsiTarget* target, bool force, unsigned char** microcode,
                                        bool& levelCurrent) {
+    // Without a configuration nothing is to be done, whether or not the device still opens.
+    ConfigFilename config;
+    if (!readConfiguration(config)) return FW_CONFIG_ERROR;
     ReturnCode opened = target->openDevice();
     if (!target->isOpened()) {
         logger->logDebug("MAIN", 0, "Device cannot be opened (%d), (FW_DEVICE_DISCONNECTED)",
@@ -109,7 +139,7 @@ int UpdateFirmware::updateOpenedDevice(ScsiTarget* target, bool force, unsigned 
     }
     std::string filename;
     std::string ucodeLevel;
-    int result = getUCodeLevelAndFilename(target, filename, ucodeLevel);
+    int result = lookUpConfiguration(config, target, filename, ucodeLevel);
     if (result != FW_NO_ERROR) return result;
     if (!force) {
         int order = std::strcmp(ucodeLevel.c_str(), target->getFirmwareVersion());
@@ -137,24 +167,8 @@ int UpdateFirmware::updateOpenedDevice(ScsiTarget* target, bool force, unsigned 
 int UpdateFirmware::getUCodeLevelAndFilename(ScsiTarget* target, std::string& filename,
                                              std::string& ucodeLevel) {
     ConfigFilename config;
-    char configFile[] = "Config.txt";
-    if (!config.initialize(configFile)) {
-        logger->logDebug("MAIN", 0, "Filename table initialization failed (FW_CONFIG_ERROR)");
-        return FW_CONFIG_ERROR;
-    }
-    std::string key;
-    getProductString(target, key);
-    if (!config.isValid(key)) {
-        logger->logDebug("MAIN", 0, "Not supported product (FW_CONFIG_ERROR)");
-        return FW_CONFIG_ERROR;
-    }
-    logger->logDebug("MAIN", 0, "Product is ==>%s<==", key.c_str());
-    filename = config.getFilename4ProductId(key);
-    ucodeLevel = config.getUCodeLevel4ProductId(key);
-    logger->logDebug("MAIN", 0,
-                     "Microcode Filename is ==>%s<== new ucode is ==>%s<==", filename.c_str(),
-                     ucodeLevel.c_str());
-    return FW_NO_ERROR;
+    if (!readConfiguration(config)) return FW_CONFIG_ERROR;
+    return lookUpConfiguration(config, target, filename, ucodeLevel);
 }
 
 int updateFirmware(int device, int mode, bool force) {

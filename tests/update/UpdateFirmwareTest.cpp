@@ -575,6 +575,41 @@ TEST_F(FirmwareUpdate, DriveThatCannotBeOpenedAnyMoreGivesOne) {
     EXPECT_NE(dir.readText("scsiExe.txt").find("<Message id=\"1\">"), std::string::npos);
 }
 
+// Without a usable Config.txt nothing is configured: that decides before an open that fails,
+// and update-all passes the drive over. The drive is supported through Devlist.txt.
+TEST_F(FirmwareUpdate, NothingConfiguredGivesEightAlsoForADriveThatCannotBeOpened) {
+    const struct {
+        const char* name;
+        std::function<void(zektest::TempWorkDir&)> setup;
+    } cases[] = {
+        {"no Config.txt", [](auto&) {}},
+        {"Config.txt without an entry", [](auto& d) { d.write("Config.txt", "# none yet\n"); }},
+        {"Config.txt a folder", [](auto& d) { fs::create_directory(d.path() / "Config.txt"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jorvFini();
+        sim::Machine::instance().reset();
+        addDrive(0, 1, "ZK00000001");
+        std::error_code ignored;
+        fs::remove_all(dir.path() / "Config.txt", ignored);
+        dir.write("Devlist.txt", "12345 " + keyOf(8) + "\n");
+        c.setup(dir);
+        scan();
+        ASSERT_EQ(listOfSupportedDevices.size(), 1u);
+        sim::Machine::instance().failOpen("\\\\.\\scsi0:", win::ERROR_FILE_NOT_FOUND, -1);
+
+        EXPECT_EQ(updateFirmware(0, 0, false), 8);
+        EXPECT_TRUE(logged("MAIN0000D Filename table initialization failed (FW_CONFIG_ERROR)"));
+        EXPECT_FALSE(logged("MAIN0000D Warning - DEVICE DISCONNECTED - RESCAN REQUIRED"));
+        EXPECT_NE(dir.readText("scsiExe.txt").find("<Message id=\"8\">Configuration invalid"),
+                  std::string::npos);
+        EXPECT_EQ(updateFirmwareAllDevices(0, false), 0);
+        EXPECT_EQ(dir.readText("scsiExe.txt"), header() + trailer());
+        EXPECT_TRUE(commands(kWriteBuffer).empty());
+    }
+}
+
 TEST_F(FirmwareUpdate, AllDevicesInOneReportWithMixedResults) {
     auto first = addDrive(0, 1, "ZK00000001", 8);
     auto second = addDrive(0, 2, "ZK00000002", 7);
