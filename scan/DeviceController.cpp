@@ -11,6 +11,8 @@
 
 namespace {
 
+DeviceController::DeletionObserver deletionObserver = nullptr;
+
 const char* textOrEmpty(const char* text) {
     return text == nullptr ? "" : text;
 }
@@ -94,9 +96,17 @@ void DeviceController::convertToList(std::list<ScsiTarget*>& list) {
     list.insert(list.end(), deviceList.begin(), deviceList.end());
 }
 
+DeviceController::DeletionObserver DeviceController::setDeletionObserver(
+    DeletionObserver observer) {
+    DeletionObserver previous = deletionObserver;
+    deletionObserver = observer;
+    return previous;
+}
+
 void DeviceController::closeAndDelete(ScsiTarget* device) {
     if (device == nullptr) return;
     device->closeDevice();
+    if (deletionObserver != nullptr) deletionObserver(device);
     delete device;
 }
 
@@ -121,7 +131,8 @@ int DeviceController::addDevice(ScsiTarget* device) {
     }
     // The list owns its entries: the same object twice would be deleted twice.
     if (std::find(deviceList.begin(), deviceList.end(), device) != deviceList.end()) {
-        logger->logError("SCSI", 14, "addDevice() device object already in the list, nothing added");
+        logger->logError("SCSI", 14,
+                         "addDevice() device object already in the list, nothing added");
         return 2;
     }
     deviceList.push_back(device);

@@ -86,6 +86,12 @@ class DeviceController {
     int scanQormDevices();
     int scanGenericTapeDevices();
 
+    // Told of every device object a device list closes and deletes, just before the delete, so
+    // that a list borrowing from it drops the pointer. One observer for all lists (null: none);
+    // answers the one it replaces.
+    using DeletionObserver = void (*)(ScsiTarget* device);
+    static DeletionObserver setDeletionObserver(DeletionObserver observer);
+
     friend bool operator==(const DeviceController& a, const DeviceController& b);
 
   private:

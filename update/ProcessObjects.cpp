@@ -3,6 +3,8 @@
 // initialised data and need no code.
 #include "update/ProcessObjects.h"
 
+#include <algorithm>
+
 #include "update/ExportedFunctions.h"
 
 Logger* logger = &Logger::getLogger();
@@ -13,6 +15,18 @@ bool libraryMode = false;
 win::GUID testHost = {0x2ACCFE60, 0xC130, 0x11D2, {0xB0, 0x82, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
 
 namespace {
+
+// The supported list borrows from the device list: a device object the list deletes leaves an
+// empty entry behind, so that the other entries keep the indices of the last scan's inventory.
+void forgetSupportedDevice(ScsiTarget* device) {
+    std::replace(listOfSupportedDevices.begin(), listOfSupportedDevices.end(), device,
+                 static_cast<ScsiTarget*>(nullptr));
+}
+
+struct SupportedListWatch {
+    SupportedListWatch() { DeviceController::setDeletionObserver(forgetSupportedDevice); }
+    ~SupportedListWatch() { DeviceController::setDeletionObserver(nullptr); }
+} const supportedListWatch;
 
 // Constructed after the objects above, so destroyed before them: when the library is unloaded
 // (or the process ends) jorvFini runs while the device list and the logger still exist.

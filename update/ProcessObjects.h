@@ -11,7 +11,8 @@
 #include "scan/DeviceController.h"
 
 extern "C" {
-// The supported devices of the last scan, in scan order: borrowed from the device list.
+// The supported devices of the last scan, in scan order: borrowed from the device list. An
+// entry whose device object the device list deleted since is null.
 extern std::vector<ScsiTarget*> listOfSupportedDevices;
 // Switched by Devlist.txt, read by the product key; never reset while the library is loaded.
 extern bool automationReadyMode;

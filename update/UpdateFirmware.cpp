@@ -34,6 +34,12 @@ void logResultLine(int result) {
         if (line.result == result) logger->logDebug("MAIN", 0, "%s", line.text);
 }
 
+int noDeviceToUpdate() {
+    win::Sleep(1000);
+    logResultLine(FW_NO_DRIVE_CONNECTED);
+    return FW_NO_DRIVE_CONNECTED;
+}
+
 void raiseLogLevelForDebugMode(int mode) {
     if (mode == API_MODE_DEBUG) logger->setLogLevel(LOG_LEVEL_DEBUG);
 }
@@ -107,11 +113,16 @@ int UpdateFirmware::doUpdateFirmware(int device, int mode, bool force) {
                      "START  Firmware Update ==============================================");
     if (device < 0 || device >= static_cast<int>(listOfSupportedDevices.size())) {
         logger->logDebug("MAIN", 0, "Invalid Device Number provided (FW_NO_DRIVE_CONNECTED)");
-        win::Sleep(1000);
-        logResultLine(FW_NO_DRIVE_CONNECTED);
-        return FW_NO_DRIVE_CONNECTED;
+        return noDeviceToUpdate();
     }
     ScsiTarget* target = listOfSupportedDevices[device];
+    if (target == nullptr) {
+        logger->logDebug("MAIN", 0,
+                         "Device [%d] was removed from the device list since the scan "
+                         "(FW_NO_DRIVE_CONNECTED)",
+                         device);
+        return noDeviceToUpdate();
+    }
     unsigned char* microcode = nullptr;
     bool levelCurrent = false;
     int result = updateOpenedDevice(target, force, &microcode, levelCurrent);

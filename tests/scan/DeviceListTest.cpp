@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <sstream>
@@ -303,6 +304,87 @@ TEST(RemoveMatchingGenericDevices, DropsEveryDoubleOfEachDriverObject) {
     ASSERT_EQ(controller.getDeviceCount(), 3);
     EXPECT_STREQ(controller.getDevice(2)->getSerialNumber(), "C");
     controller.clearDeviceList();
+}
+
+// The device objects the lists delete while it lives, in order; the observer before it is back
+// afterwards.
+class DeletionRecord {
+  public:
+    DeletionRecord() : previous_(DeviceController::setDeletionObserver(record)) { current = this; }
+    ~DeletionRecord() {
+        DeviceController::setDeletionObserver(previous_);
+        current = nullptr;
+    }
+    std::vector<ScsiTarget*> deleted;
+
+  private:
+    static void record(ScsiTarget* device) { current->deleted.push_back(device); }
+    static DeletionRecord* current;
+    DeviceController::DeletionObserver previous_;
+};
+
+DeletionRecord* DeletionRecord::current = nullptr;
+
+TEST_F(DeviceList, EveryPathThatDeletesDeviceObjectsNamesThemToTheObserver) {
+    const struct {
+        const char* name;
+        // Acts on a list of a driver object and three plain ones (the last a double of the
+        // driver object); answers the entries expected to be deleted, by index.
+        std::function<std::vector<int>(DeviceController&, std::vector<ScsiTarget*>&)> act;
+    } cases[] = {
+        {"clear",
+         [](auto& c, auto&) {
+             c.clearDeviceList();
+             return std::vector<int>{0, 1, 2, 3};
+         }},
+        {"removal by address",
+         [](auto& c, auto&) {
+             EXPECT_EQ(c.removeDevice(1, 5, 0, 0, ""), 0);
+             return std::vector<int>{2};
+         }},
+        {"removal by name",
+         [](auto& c, auto&) {
+             EXPECT_EQ(c.removeDevice(9, 9, 9, 9, "\\\\.\\scsi1:"), 0);
+             return std::vector<int>{1};
+         }},
+        {"removal of the pointer hands it back undeleted",
+         [](auto& c, auto& devices) {
+             EXPECT_EQ(c.removeDevice(devices[1]), 0);
+             delete devices[1];
+             return std::vector<int>{};
+         }},
+        {"removal of plain doubles",
+         [](auto& c, auto&) {
+             c.removeMatchingGenericDevices();
+             return std::vector<int>{3};
+         }},
+        {"a scan",
+         [](auto& c, auto&) {
+             c.rediscoverSCSIBus(false, "", "", "");
+             return std::vector<int>{0, 1, 2, 3};
+         }},
+        {"a forced rescan",
+         [](auto& c, auto&) {
+             c.rescanSCSIBus(false, "", "", "");
+             return std::vector<int>{0, 1, 2, 3};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Machine::instance().reset();
+        std::vector<ScsiTarget*> devices = {
+            makeDevice<ZEKScsiTarget>(0, 0, 3, 0, "DOUBLE", "\\\\.\\Tape0"),
+            makeDevice<ScsiTarget>(1, 0, 4, 0, "SN-A", "\\\\.\\scsi1:"),
+            makeDevice<ScsiTarget>(1, 0, 5, 0, "SN-B", "\\\\.\\scsi1:"),
+            makeDevice<ScsiTarget>(2, 0, 3, 0, "DOUBLE", "\\\\.\\scsi2:"),
+        };
+        for (ScsiTarget* device : devices) ASSERT_EQ(controller.addDevice(device), 0);
+        DeletionRecord record;
+        std::vector<ScsiTarget*> expected;
+        for (int index : c.act(controller, devices)) expected.push_back(devices[index]);
+        EXPECT_EQ(record.deleted, expected);
+        controller.clearDeviceList();
+    }
 }
 
 TEST_F(DeviceList, PrintShowsEachDeviceWithItsHostAdapterProperties) {

@@ -12,6 +12,7 @@
 #include "CaptureStdout.h"
 #include "TempWorkDir.h"
 #include "core/Logger.h"
+#include "core/ZEKScsiTarget.h"
 #include "platform/scsi.h"
 #include "sim/Machine.h"
 #include "sim/Microcode.h"
@@ -532,6 +533,71 @@ TEST_F(FirmwareUpdate, InvalidIndexGivesSixAndAReportWithoutElements) {
         EXPECT_TRUE(logged("MAIN0000D Invalid Device Number provided (FW_NO_DRIVE_CONNECTED)"));
         EXPECT_TRUE(logged("MAIN0000D Error - Invalid SCSI address selected"));
         EXPECT_EQ(dir.readText("scsiExe.txt"), header() + trailer());
+    }
+}
+
+TEST_F(FirmwareUpdate, RescanOfTheDeviceListLeavesNoDeviceToUpdate) {
+    addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin E1A0"});
+    writeImage("fw.bin", 8, "E1A0", 1000);
+    ASSERT_EQ(scanScsiBus(0), 0);
+    deviceController.rediscoverSCSIBus(false, "", "", "");
+    out.clear();
+
+    EXPECT_EQ(updateFirmware(0, 0, false), 6);
+    EXPECT_TRUE(
+        logged("MAIN0000D Device [0] was removed from the device list since the scan "
+               "(FW_NO_DRIVE_CONNECTED)"));
+    EXPECT_TRUE(logged("MAIN0000D Error - Invalid SCSI address selected"));
+    EXPECT_EQ(dir.readText("scsiExe.txt"), header() + trailer());
+    EXPECT_TRUE(commands(kWriteBuffer).empty());
+}
+
+// Whatever path of the device list deletes a scanned device, its index names no device any more
+// and the others keep theirs.
+TEST_F(FirmwareUpdate, DeviceDeletedByTheDeviceListGivesSixAndTheOthersKeepTheirIndex) {
+    const struct {
+        const char* name;
+        std::function<void()> deleteDevices;
+        std::vector<int> results;  // of the update of each index, in order
+    } cases[] = {
+        {"clear", [] { deviceController.clearDeviceList(); }, {6, 6}},
+        {"scan", [] { deviceController.rediscoverSCSIBus(false, "", "", ""); }, {6, 6}},
+        {"forced rescan", [] { deviceController.rescanSCSIBus(false, "", "", ""); }, {6, 6}},
+        {"removal by address",
+         [] { ASSERT_EQ(deviceController.removeDevice(0, 1, 0, 0, ""), 0); },
+         {6, 0}},
+        {"removal of a plain double of a driver device",
+         [] {
+             ScsiTarget* plain = listOfSupportedDevices[1];
+             auto* driver = new ZEKScsiTarget();
+             driver->setTargetId(plain->getTargetId());
+             driver->setLun(plain->getLun());
+             driver->setSerialNumber(plain->getSerialNumber());
+             auto& list = deviceController.getDeviceList();
+             list.insert(list.begin(), driver);
+             deviceController.removeMatchingGenericDevices();
+         },
+         {0, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jorvFini();
+        sim::Machine::instance().reset();
+        auto first = addDrive(0, 1, "ZK00000001");
+        auto second = addDrive(0, 2, "ZK00000002");
+        configure({keyOf(8) + " fw.bin E1A0"});
+        writeImage("fw.bin", 8, "E1A0", 1000);
+        scan();
+        ASSERT_EQ(listOfSupportedDevices.size(), 2u);
+        c.deleteDevices();
+        for (std::size_t index = 0; index < c.results.size(); ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(updateFirmware(static_cast<int>(index), 0, false), c.results[index]);
+        }
+        EXPECT_EQ(first->identity().revision, c.results[0] == 0 ? "E1A0" : "D3I0");
+        EXPECT_EQ(second->identity().revision, c.results[1] == 0 ? "E1A0" : "D3I0");
+        EXPECT_EQ(updateFirmwareAllDevices(0, false), 6) << "a device of the scan is gone";
     }
 }
 
