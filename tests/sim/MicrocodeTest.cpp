@@ -178,6 +178,25 @@ TEST_F(MicrocodeTest, WrongOrDamagedImagesAreRejectedWhereTheDriveFindsTheFault)
              pieces.back().length += 16;
          },
          0x02, 0x04, 2, 0x24, 0x00},
+        {"one piece longer than the whole declared image",
+         [](auto& image, auto& pieces) {
+             image.resize(image.size() + 16, 0);
+             pieces = {{0, std::uint32_t(image.size())}};
+         },
+         0x02, 0x04, 0, 0x24, 0x00},
+        {"header of another version", [](auto& image, auto&) { zek::putBe16(image.data() + 8, 2); },
+         0x02, 0x04, 0, 0x82, 0x83},
+        {"header of another length",
+         [](auto& image, auto&) { zek::putBe16(image.data() + 10, 48); }, 0x02, 0x04, 0, 0x82,
+         0x83},
+        {"body longer than the drive's buffer holds",
+         [](auto& image, auto&) {
+             zek::putBe32(image.data() + 12, std::uint32_t(sim::kMicrocodeCapacity));
+         },
+         0x02, 0x04, 0, 0x82, 0x83},
+        {"body shorter than the pieces sent",
+         [](auto& image, auto&) { zek::putBe32(image.data() + 12, 40000); }, 0x02, 0x04, 1, 0x24,
+         0x00},
         {"wrong buffer id", [](auto&, auto&) {}, 0x02, 0x05, 0, 0x24, 0x00},
         {"wrong mode", [](auto&, auto&) {}, 0x05, 0x04, 0, 0x24, 0x00},
     };
@@ -194,6 +213,39 @@ TEST_F(MicrocodeTest, WrongOrDamagedImagesAreRejectedWhereTheDriveFindsTheFault)
         EXPECT_EQ(fresh.acceptedImages(), 0);
         EXPECT_FALSE(fresh.intercept(command(0x00)));
         EXPECT_EQ(identity.revision, "D3I0");
+    }
+}
+
+// Every piece fits the header, but the image is never whole: the drive goes on at its level
+// and answers as before, also long after; a whole image sent next is taken.
+TEST_F(MicrocodeTest, ImageThatEndsBeforeItsDeclaredLengthIsNeverActivated) {
+    const auto image = goodImage();
+    const struct {
+        const char* name;
+        std::size_t size;  // bytes of the image sent
+    } cases[] = {
+        {"body cut short", 50000},
+        {"one byte short", image.size() - 1},
+        {"header alone", sim::kMicrocodeHeaderSize},
+        {"header cut short", 30},
+        {"five bytes", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::UnitIdentity unit = identity;
+        sim::Microcode fresh{unit};
+        std::vector<std::uint8_t> part(image.begin(), image.begin() + c.size);
+        auto replies = sendPieces(fresh, part, contiguousPieces(part.size()));
+        for (const auto& reply : replies) EXPECT_EQ(reply.status, sim::kStatusGood);
+        sim::Machine::instance().advance(3600);
+        EXPECT_FALSE(fresh.rebooting());
+        EXPECT_EQ(fresh.acceptedImages(), 0);
+        for (std::uint8_t opcode : {0x00, 0x12}) EXPECT_FALSE(fresh.intercept(command(opcode)));
+        EXPECT_EQ(unit.revision, "D3I0");
+
+        ASSERT_EQ(sendPieces(fresh, image, contiguousPieces(image.size())).back().status,
+                  sim::kStatusGood);
+        EXPECT_EQ(fresh.acceptedImages(), 1);
     }
 }
 
