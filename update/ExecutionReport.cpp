@@ -51,7 +51,9 @@ std::string executionReportElement(const ExecutionReportEntry& entry) {
          << "\" componentType=\"FRMW\" version=\"" << xmlEscape(device.firmwareVersion) << "\">\n";
     text << "      <SPStatus result=\"" << (entry.result == 0 ? "true" : "false") << "\">\n";
     text << "        <Message id=\"" << entry.result << "\">"
-         << executionReportMessage(entry.result) << "</Message>\n";
+         << (entry.message.empty() ? executionReportMessage(entry.result)
+                                   : xmlEscape(entry.message))
+         << "</Message>\n";
     text << "      </SPStatus>\n";
     text << "    </Application>\n";
     text << "  </Device>\n";

@@ -11,6 +11,8 @@ namespace zek {
 struct ExecutionReportEntry {
     InventoryEntry device;
     int result = 0;
+    // Said in place of the result's own text when not empty.
+    std::string message;
 };
 
 const char* executionReportMessage(int result);

@@ -83,6 +83,19 @@ std::string revisionLevel(const ScsiCommand& inquiry) {
     return std::string(revision, std::find(revision, revision + 4, 0));
 }
 
+// A level as the drive pads it and as Config.txt writes it compare alike.
+std::string withoutTrailingBlanks(std::string level) {
+    level.erase(level.find_last_not_of(' ') + 1);
+    return level;
+}
+
+// The level the drive reports now; the one read at its open when it does not answer.
+std::string reportedLevel(ScsiTarget* target) {
+    ScsiCmdInquiry inquiry(0, false, 36);
+    if (target->scsiExecCDB(inquiry) != RC_CMD_OK) return target->getFirmwareVersion();
+    return revisionLevel(inquiry);
+}
+
 }  // namespace
 
 int UpdateFirmware::wait4DriveReady(ScsiTarget* target) {
@@ -145,7 +158,31 @@ int UpdateFirmware::performFirmwareUpdate(ScsiTarget* target, unsigned char* dat
     return FW_NO_ERROR;
 }
 
+int UpdateFirmware::downloadAndConfirm(ScsiTarget* target, unsigned char* data, std::uint32_t size,
+                                       const std::string& configuredLevel) {
+    const std::string levelBefore = withoutTrailingBlanks(reportedLevel(target));
+    int result = performFirmwareUpdate(target, data, size);
+    if (result != FW_NO_ERROR) return result;
+    std::string newLevel;
+    result = waitForRebootAndLevel(target, newLevel);
+    if (result != FW_NO_ERROR) return result;
+    newLevel = withoutTrailingBlanks(newLevel);
+    if (newLevel != levelBefore || newLevel == withoutTrailingBlanks(configuredLevel))
+        return FW_NO_ERROR;
+    logger->logError("DLFW", 0,
+                     "Download Firmware failed, the drive still reports level %s after the "
+                     "download, not %s (FW_UPDATE_FAILED)",
+                     newLevel.c_str(), configuredLevel.c_str());
+    resultMessage_ = "Tape device still reports level " + newLevel + " after the download";
+    return FW_UPDATE_FAILED;
+}
+
 int UpdateFirmware::wait4RebootComplete(ScsiTarget* target) {
+    std::string newLevel;
+    return waitForRebootAndLevel(target, newLevel);
+}
+
+int UpdateFirmware::waitForRebootAndLevel(ScsiTarget* target, std::string& newLevel) {
     target->resetDevice();
     win::Sleep(15000);
     ScsiCmdTestUnitReady testUnitReady;
@@ -186,8 +223,9 @@ int UpdateFirmware::wait4RebootComplete(ScsiTarget* target) {
     }
     ScsiCmdInquiry inquiry(0, false, 36);
     if (target->scsiExecCDB(inquiry) != RC_CMD_OK) return FW_REBOOT_FAILED;
+    newLevel = revisionLevel(inquiry);
     logger->logDebug("DLFW", 0, "Download Firmware  OK, New Firmware level is %s",
-                     revisionLevel(inquiry).c_str());
+                     newLevel.c_str());
     return FW_NO_ERROR;
 }
 

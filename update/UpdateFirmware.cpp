@@ -107,6 +107,7 @@ int UpdateFirmware::updateFirmwareAllDevices(int mode, bool force) {
 }
 
 int UpdateFirmware::doUpdateFirmware(int device, int mode, bool force) {
+    resultMessage_.clear();
     raiseLogLevelForDebugMode(mode);
     logger->logDebug("MAIN", 0, "updateFirmware (%d,%d,%d) launched", device, mode, force ? 1 : 0);
     logger->logDebug("MAIN", 0,
@@ -170,9 +171,7 @@ int UpdateFirmware::updateOpenedDevice(ScsiTarget* target, bool force, unsigned 
     std::uint32_t size = 0;
     result = loadBinaryMicrocodeFile(filename.c_str(), microcode, &size);
     if (result != FW_NO_ERROR) return result;
-    result = performFirmwareUpdate(target, *microcode, size);
-    if (result != FW_NO_ERROR) return result;
-    return wait4RebootComplete(target);
+    return downloadAndConfirm(target, *microcode, size, ucodeLevel);
 }
 
 int UpdateFirmware::getUCodeLevelAndFilename(ScsiTarget* target, std::string& filename,

@@ -9,7 +9,7 @@
 class ScsiTarget;
 
 class UpdateFirmware {
-public:
+  public:
     // Allocates the microcode buffer (released with std::free); std::malloc unless a caller
     // hands in another.
     using BufferAllocator = void* (*)(std::size_t);
@@ -37,10 +37,21 @@ public:
     void showUpdateResult(int device, int mode, int result);
     void showResultTrailer(int mode);
 
-private:
+  private:
     // The steps from the open to the reboot wait; `levelCurrent` tells that the drive already has
     // the configured level and nothing was done.
-    int updateOpenedDevice(ScsiTarget* target, bool force, unsigned char** microcode, bool& levelCurrent);
+    int updateOpenedDevice(ScsiTarget* target, bool force, unsigned char** microcode,
+                           bool& levelCurrent);
+    // The download, the reboot wait and the level the drive reports after it: a drive that
+    // still reports the level it had before, when that is not the configured one, did not take
+    // the microcode.
+    int downloadAndConfirm(ScsiTarget* target, unsigned char* data, std::uint32_t size,
+                           const std::string& configuredLevel);
+    // wait4RebootComplete, handing back the level of the final INQUIRY.
+    int waitForRebootAndLevel(ScsiTarget* target, std::string& newLevel);
 
     BufferAllocator allocate_;
+    // The report's message for the result of the last update, where the result's own text
+    // would not say what happened; empty otherwise.
+    std::string resultMessage_;
 };

@@ -24,6 +24,7 @@ void UpdateFirmware::showUpdateResult(int device, int mode, int result) {
     if (target == nullptr) return;
     zek::ExecutionReportEntry entry;
     entry.result = result;
+    entry.message = resultMessage_;
     getProductString(target, entry.device.productKey);
     ComponentId ids;
     char devlistFile[] = "Devlist.txt";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "CaptureStdout.h"
@@ -123,12 +124,13 @@ class FirmwareUpdate : public ::testing::Test {
     }
 
     std::string element(const std::string& key, const std::string& enumText, int result,
-                        const std::string& message, const std::string& componentId = "") const {
+                        const std::string& message, const std::string& componentId = "",
+                        const std::string& version = "D3I0") const {
         return "  <Device componentID=\"" + componentId + "\" enum=\"" + enumText +
                "\" display=\"" + key.substr(0, key.find(':')) + "\">\n    <Application display=\"" +
-               key + "\" componentType=\"FRMW\" version=\"D3I0\">\n      <SPStatus result=\"" +
-               (result == 0 ? "true" : "false") + "\">\n        <Message id=\"" +
-               std::to_string(result) + "\">" + message +
+               key + "\" componentType=\"FRMW\" version=\"" + version +
+               "\">\n      <SPStatus result=\"" + (result == 0 ? "true" : "false") +
+               "\">\n        <Message id=\"" + std::to_string(result) + "\">" + message +
                "</Message>\n      </SPStatus>\n    </Application>\n  </Device>\n";
     }
 
@@ -410,6 +412,92 @@ TEST_F(FirmwareUpdate, FileProblemsEndTheUpdateBeforeAnythingIsSent) {
         EXPECT_TRUE(commands(kWriteBuffer).empty());
         EXPECT_EQ(dir.readText("scsiExe.txt"),
                   header() + element(keyOf(8), "0,0,1,0", c.result, c.message) + trailer());
+    }
+}
+
+// The drive takes every piece of these files, but none is a whole image of its own: it does
+// not reboot into a new level, and the update says so.
+TEST_F(FirmwareUpdate, DriveStillAtItsOldLevelAfterTheDownloadGivesFour) {
+    std::ifstream example(std::string(ZEK_EXAMPLES_DIR) + "/kx5_h5b1.ucode", std::ios::binary);
+    const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(example),
+                                          std::istreambuf_iterator<char>()};
+    ASSERT_EQ(image.size(), 90064u);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::size_t pieces;
+    } cases[] = {
+        {"the example image cut short", {image.begin(), image.begin() + 50000}, 2},
+        {"30 bytes of it", {image.begin(), image.begin() + 30}, 1},
+        {"a file holding hello", {'h', 'e', 'l', 'l', 'o'}, 1},
+    };
+    const std::string key = "ZEK-ZEKDRV-KX5:SAS";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jorvFini();
+        sim::Machine::instance().reset();
+        auto drive = std::make_shared<sim::TapeDrive>(
+            sim::ltoDrive(5, sim::LtoForm::HalfHeight, sim::Transport::Sas, "ZK00000005"));
+        drive->identity().revision = "H5A0";
+        sim::Machine::instance().addPort(0).addUnit(0, 1, 0, drive);
+        configure({key + " kx5.ucode H5B1"});
+        dir.write("kx5.ucode", c.file);
+        scan();
+
+        EXPECT_EQ(updateFirmware(0, 0, false), 4);
+        EXPECT_EQ(commands(kWriteBuffer).size(), c.pieces);
+        EXPECT_EQ(drive->identity().revision, "H5A0");
+        EXPECT_TRUE(
+            logged("DLFW0000E Download Firmware failed, the drive still reports level H5A0 "
+                   "after the download, not H5B1 (FW_UPDATE_FAILED)"));
+        EXPECT_TRUE(logged("MAIN0000D Error - Update failed"));
+        EXPECT_FALSE(logged("MAIN0000D Firmware upgrade succesful"));
+        EXPECT_EQ(
+            dir.readText("scsiExe.txt"),
+            header() +
+                element(key, "0,0,1,0", 4,
+                        "Tape device still reports level H5A0 after the download", "", "H5A0") +
+                trailer());
+        EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+    }
+}
+
+// A new level is one the drive did not report before; the configured one is taken as it is
+// written, however the drive pads it.
+TEST_F(FirmwareUpdate, LevelAfterTheDownloadFailsOnlyWhenOldAndNotConfigured) {
+    const struct {
+        const char* name;
+        const char* driveLevel;
+        const char* configuredLevel;
+        const char* imageLevel;
+        bool force;
+        bool cutShort;  // the image ends before its declared length: never activated
+        int result;
+    } cases[] = {
+        {"forced to the level the drive has", "D3I0", "D3I0", "D3I0", true, false, 0},
+        {"forced to the level the drive has, image cut short", "D3I0", "D3I0", "E1A0", true, true,
+         0},
+        {"forced to a short level the drive pads, image cut short", "E1", "E1", "E1A0", true, true,
+         0},
+        {"to a level the configuration names otherwise", "D3I0", "E1A0 beta", "E1A0", false, false,
+         0},
+        {"the image names another new level", "D3I0", "E1A0", "E2A0", false, false, 0},
+        {"image cut short", "D3I0", "E1A0", "E1A0", false, true, 4},
+        {"forced to a lower level, image cut short", "D3I0", "C7Q0", "C7Q0", true, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drive = freshConfiguredDrive();
+        drive->identity().revision = c.driveLevel;
+        configure({keyOf(8) + " fw.bin " + c.configuredLevel});
+        auto image = writeImage("fw.bin", 8, c.imageLevel, 1000);
+        if (c.cutShort) {
+            image.resize(image.size() - 10);
+            dir.write("fw.bin", image);
+        }
+        scan();
+        EXPECT_EQ(updateFirmware(0, 0, c.force), c.result);
+        EXPECT_FALSE(commands(kWriteBuffer).empty());
     }
 }
 
