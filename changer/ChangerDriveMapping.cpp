@@ -67,8 +67,7 @@ void ChangerDriveMapping::mapChanger(DeviceController& devices, ScsiTarget& chan
         logger->logWarning(kModule, 0, "ChangerDriveMapping::getMapping - Could not retrieve DescriptorTable");
         return;
     }
-    logger->logBinary(kModule, 0, "ChangerDriveMapping::getMapping - Descriptor Data Of ReadElement",
-                      reinterpret_cast<const char*>(cmd.getIoData()), cmd.getIoDataLength());
+    dumpReturned("ChangerDriveMapping::getMapping - Descriptor Data Of ReadElement", cmd);
     for (unsigned e = 0; e < table.count; ++e) {
         unsigned char* d = table.descriptor(e);
         if (d == nullptr) break;

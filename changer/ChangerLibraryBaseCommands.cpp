@@ -6,6 +6,7 @@
 #include "changer/ChangerCmdElementInformation.h"
 #include "core/Bytes.h"
 #include "core/Logger.h"
+#include "core/ReturnedData.h"
 #include "core/ScsiCmdTestUnitReady.h"
 #include "platform/win.h"
 
@@ -28,8 +29,6 @@ bool isBecomingReadyOrUnitAttention(const ScsiCommand& cmd) {
     return (cmd.getSenseKey() == 0x02 && cmd.getASC() == 0x04 && cmd.getASCQ() == 0x01) ||
            cmd.getSenseKey() == 0x06;
 }
-
-const char* dataOf(const ScsiCommand& cmd) { return reinterpret_cast<const char*>(cmd.getIoData()); }
 
 bool isBlank(const char* text) {
     for (; *text != '\0'; ++text)
@@ -74,6 +73,13 @@ void ChangerLibraryBaseCommands::resetElementsData() {
 }
 
 void ChangerLibraryBaseCommands::takeoverCmdData(ScsiCommand& cmd) { takeoverCommandStatus(*this, cmd); }
+
+void ChangerLibraryBaseCommands::dumpReturned(const char* title, const ScsiCommand& cmd) {
+    if (changer_ != nullptr)
+        zek::logReturnedData(kModule, 0, title, *changer_, cmd);
+    else
+        logger->logBinary(kModule, 0, title, reinterpret_cast<const char*>(cmd.getIoData()), 0);
+}
 
 bool ChangerLibraryBaseCommands::ensureElementRanges() {
     return elementsDataAvailable_ || getElementAddressRanges();
@@ -194,7 +200,7 @@ ChangerLibraryBaseCommands::DescriptorTable ChangerLibraryBaseCommands::readDesc
     if (!sized || returned < kReportAndPageHeaders) return table;
 
     const unsigned char* data = cmd.getIoData();
-    logger->logBinary(kModule, 0, "Read element status getdescriptorTableof", dataOf(cmd), cmd.getIoDataLength());
+    dumpReturned("Read element status getdescriptorTableof", cmd);
     table.primaryVolumeTags = (data[9] & 0x80) != 0;
     table.alternateVolumeTags = (data[9] & 0x40) != 0;
     table.descriptorLength = zek::getBe16(data + 10);
@@ -247,7 +253,7 @@ bool ChangerLibraryBaseCommands::getElementAddressOfDrive(std::uint8_t, std::uin
     std::uint16_t count = elementsDataAvailable_ ? numberOfDataTransferElements_ : kUnknownElementCount;
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_DATA_TRANSFER, firstDataTransferElementAddress_, count, 0, 1, 8);
     DescriptorTable table = readDescriptorTable(cmd);
-    logger->logBinary(kModule, 0, "Read element status getelemaddressofdrive", dataOf(cmd), cmd.getIoDataLength());
+    dumpReturned("Read element status getelemaddressofdrive", cmd);
     if (table.first == nullptr) {
         logger->logWarning(kModule, kNoTableId, "getDescriptorTableOfReadElement returned no data");
         return false;
@@ -270,8 +276,7 @@ bool ChangerLibraryBaseCommands::getElementAddressOfDrive(std::uint8_t, std::uin
         cmd.setElementAddress(static_cast<std::uint16_t>(address));
         cmd.setDvcId(0);
         DescriptorTable status = readDescriptorTable(cmd);
-        logger->logBinary(kModule, 0, "Read element status getelemaddressofdrive", dataOf(cmd),
-                          cmd.getIoDataLength());
+        dumpReturned("Read element status getelemaddressofdrive", cmd);
         if (unsigned char* first = status.descriptor(0)) {
             full = first[2] & 0x01;
             logger->logDebug(kModule, 0, "check for loaded cartridge in drive - value: %d", full);
@@ -285,7 +290,7 @@ bool ChangerLibraryBaseCommands::getElementAddressOfChanger(std::uint8_t, std::u
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_MEDIUM_TRANSPORT, firstMediumTransportElementAddress_,
                                     kUnknownElementCount, 0, 0, 8);
     DescriptorTable table = readDescriptorTable(cmd);
-    logger->logBinary(kModule, 0, "Read element status getElemAddressofchanger", dataOf(cmd), cmd.getIoDataLength());
+    dumpReturned("Read element status getElemAddressofchanger", cmd);
     unsigned char* first = table.descriptor(0);
     if (first == nullptr) {
         logger->logWarning(kModule, kNoTableId, "getDescriptorTableOfReadElement returned no data");
@@ -314,7 +319,7 @@ bool ChangerLibraryBaseCommands::checkIfCartridgeIsLoadedInIOSlot(std::uint32_t 
     ChangerElementTypeCode type = isImportExportAddress(address) ? ELEM_TYPE_IMPORT_EXPORT : ELEM_TYPE_STORAGE;
     ChangerCmdReadElementStatus cmd(type, static_cast<std::uint16_t>(address), kUnknownElementCount, 0, 0, 8);
     DescriptorTable table = readDescriptorTable(cmd);
-    logger->logBinary(kModule, 0, "Read element status isloadedinioslot", dataOf(cmd), cmd.getIoDataLength());
+    dumpReturned("Read element status isloadedinioslot", cmd);
     unsigned char* first = table.descriptor(0);
     if (first == nullptr) {
         logger->logWarning(kModule, kNoTableId, "getDescriptorTableOfReadElement returned no data");
@@ -340,7 +345,7 @@ bool ChangerLibraryBaseCommands::getVolTagOfElementAddress(std::uint32_t address
     cmd.setDvcId(0);
     cmd.setPVolTag(1);
     DescriptorTable table = readDescriptorTable(cmd);
-    logger->logBinary(kModule, 0, "Read element status getelemaddressofdrive", dataOf(cmd), cmd.getIoDataLength());
+    dumpReturned("Read element status getelemaddressofdrive", cmd);
     unsigned char* first = table.descriptor(0);
     if (first == nullptr || zek::getBe16(first) != address) return false;
     if ((first[2] & 0x01) == 0) {

@@ -61,6 +61,9 @@ protected:
     };
     DescriptorTable readDescriptorTable(ChangerCmdReadElementStatus& cmd);
     bool ensureElementRanges();
+    // A hex dump of what the changer returned into the data of `cmd`, its last command (an
+    // answer claiming more than it holds makes the buffer far larger than the answer).
+    void dumpReturned(const char* title, const ScsiCommand& cmd);
 
     // Address ranges of the four element types; a range of 0 elements holds no address.
     static bool inRange(std::uint32_t address, std::uint16_t first, std::uint16_t number);

@@ -206,8 +206,7 @@ void ChangerLibraryCommands::listFullElements(std::vector<IOInventory*>& invento
                      table.count, table.primaryVolumeTags ? 1 : 0);
     logger->logBinary(kModule, 0, "::getIOInventory() - DescriptorTable", reinterpret_cast<const char*>(table.first),
                       std::min(allocation, table.bytes));
-    logger->logBinary(kModule, 0, "Read element status io inventory", reinterpret_cast<const char*>(cmd.getIoData()),
-                      cmd.getIoDataLength());
+    dumpReturned("Read element status io inventory", cmd);
     for (unsigned i = 0; i < number; ++i) {
         const unsigned char* d = table.descriptor(i);
         if (d == nullptr) break;

@@ -5,6 +5,7 @@
 
 #include "core/Bytes.h"
 #include "core/Logger.h"
+#include "core/ReturnedData.h"
 #include "core/ScsiCmdInquiry.h"
 #include "core/ScsiTarget.h"
 
@@ -27,11 +28,6 @@ std::string textField(const ScsiCommand& cmd, std::uint32_t offset, std::uint32_
 
 unsigned char dataByte(const ScsiCommand& cmd, std::uint32_t index) {
     return index < cmd.getIoDataLength() ? cmd.getIoData()[index] : 0;
-}
-
-void dump(unsigned short id, const std::string& title, const ScsiCommand& cmd) {
-    logger->logBinary("SCSI", id, title, reinterpret_cast<const char*>(cmd.getIoData()),
-                      cmd.getIoDataLength());
 }
 
 bool modelHintsSas(const std::string& model) {
@@ -97,7 +93,7 @@ ReturnCode ScsiTarget::retrieveInitialInquiryData() {
         return RC_CMD_ERROR;
     }
     logger->logDebug("SCSI", kInquiryLogId, "retrieveInitialInquiryData() Inquiry passed");
-    dump(kInquiryLogId, "Standard Inquiry Page 0x00", standard);
+    zek::logReturnedData("SCSI", kInquiryLogId, "Standard Inquiry Page 0x00", *this, standard);
 
     deviceType_ = dataByte(standard, 0);
     vendorName_ = textField(standard, 8, 8);
@@ -114,7 +110,7 @@ ReturnCode ScsiTarget::retrieveInitialInquiryData() {
         ScsiCmdInquiry serial(0x80, true, 30);
         if (scsiExecCDB(serial) == RC_CMD_OK) {
             serialNumber_ = zek::serialNumberFromPage(serial);
-            dump(kInquiryLogId, "Inquiry Data 0x80", serial);
+            zek::logReturnedData("SCSI", kInquiryLogId, "Inquiry Data 0x80", *this, serial);
         } else {
             serialNumber_ = "";
             logger->logDebug("SCSI", kInquiryLogId, "ScsiTarget::Inquiry page 0x80 failed");
@@ -147,6 +143,6 @@ std::string ScsiTarget::detectSerialInterface(ScsiCmdInquiry& standard) {
     }
     ScsiCmdInquiry identification(0x83, true, 100);
     if (scsiExecCDB(identification) != RC_CMD_OK) return sasHint ? "SAS" : "Fibre";
-    dump(0, "Inquiry Page 0x83 " + modelName_, identification);
+    zek::logReturnedData("SCSI", 0, "Inquiry Page 0x83 " + modelName_, *this, identification);
     return zek::interfaceFromDeviceIdentification(identification, sasHint);
 }

@@ -166,9 +166,11 @@ int DeviceController::scanPort(unsigned int number, char* portName) {
     logger->logDebug("SCSI", kScanLogId,
                      "DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize %d",
                      static_cast<int>(size));
+    const std::uint32_t answerLength = returned < size ? returned : size;
     logger->logBinary("SCSI", kScanLogId, "host SCSI_GET_INQUIRY_DATA",
-                      reinterpret_cast<const char*>(answer.get()), kInquiryDumpLength);
-    zek::AdapterBusInfo info(answer.get(), returned < size ? returned : size);
+                      reinterpret_cast<const char*>(answer.get()),
+                      std::min(kInquiryDumpLength, answerLength));
+    zek::AdapterBusInfo info(answer.get(), answerLength);
     logger->logDebug("SCSI", kScanLogId, "\\scsi%d: adapterInfo->NumberOfBuses : %d",
                      static_cast<int>(number), static_cast<int>(info.numberOfBuses()));
     for (unsigned int bus = 0; bus < info.numberOfBuses(); ++bus) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Logger.h"
+#include "core/ReturnedData.h"
 #include "core/ScsiTarget.h"
 #include "tape/ModePageSteps.h"
 #include "tape/TapeCmdFormat.h"
@@ -48,8 +49,8 @@ ReturnCode TapeCmdCreatePartition::createPartitions() {
     ReturnCode rc = sendStep(sense);
     takeoverCmdData(sense);
     if (rc != RC_CMD_OK) return rc;
-    dumpData("SCSI", "TapeCmdCreatePartition::createPartitions ModeSense Data", sense,
-             sense.getIoDataLength());
+    logReturnedData("SCSI", 0, "TapeCmdCreatePartition::createPartitions ModeSense Data", *target,
+                    sense);
     rc = selectPartitions(sense);
     if (rc != RC_CMD_OK) return rc;
     rc = formatMedium();

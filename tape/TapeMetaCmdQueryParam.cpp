@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "core/Logger.h"
+#include "core/ReturnedData.h"
 #include "core/ZEKScsiTarget.h"
 #include "tape/ModePageSteps.h"
 #include "tape/TapeParameterPages.h"
@@ -101,7 +102,7 @@ void TapeMetaCmdQueryParam::blockLengthFailure(const ScsiCommand& sense) {
 }
 
 void TapeMetaCmdQueryParam::archiveModeUnthreadRead(const ScsiCommand& sense) {
-    zek::dumpData("VEVE", "Getparms generic AMU ModeSense Data", sense, sense.getIoDataLength());
+    zek::logReturnedData("VEVE", 0, "Getparms generic AMU ModeSense Data", *target, sense);
 }
 
 void TapeMetaCmdQueryParam::compressionAccepted(const ScsiCommand& sense) {

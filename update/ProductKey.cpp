@@ -6,6 +6,7 @@
 #include "changer/ChangerDriveMapping.h"
 #include "core/Bytes.h"
 #include "core/Logger.h"
+#include "core/ReturnedData.h"
 #include "core/ScsiCmdInquiry.h"
 #include "core/ScsiCmdReadBuffer.h"
 #include "core/ScsiTarget.h"
@@ -30,12 +31,6 @@ std::string trimmed(const char* text) {
     std::string value(text);
     trimString(value, const_cast<char*>(" \n\r\t"));
     return value;
-}
-
-// What the device really returned of the command's data buffer.
-std::uint32_t returnedLength(ScsiTarget& device, const ScsiCommand& command) {
-    if (command.getIoData() == nullptr) return 0;
-    return std::min(command.getIoDataLength(), device.GetTransferredDataLength());
 }
 
 void checkLibFeature(unsigned char* data, std::uint32_t length, std::string& key) {
@@ -64,7 +59,8 @@ void checkAutomationReady(ScsiTarget& device, const std::string& model, std::str
     if (entry == nullptr) return;
     ScsiCmdReadBuffer descriptor(kReadBufferDescriptor, entry->bufferId, 0, 4);
     if (device.scsiExecCDB(descriptor) != RC_CMD_OK) return;
-    std::uint32_t capacity = returnedLength(device, descriptor) >= 4 ? zek::getBe24(descriptor.getIoData() + 1) : 0;
+    std::uint32_t capacity =
+        zek::returnedLength(device, descriptor) >= 4 ? zek::getBe24(descriptor.getIoData() + 1) : 0;
     logger->logDebug("MAIN", 0, "BufferLength %d", static_cast<int>(capacity));
     if (capacity == 0) {
         logger->logDebug("MAIN", 0, "Buff descriptor Check fails");
@@ -75,7 +71,7 @@ void checkAutomationReady(ScsiTarget& device, const std::string& model, std::str
         logger->logDebug("MAIN", 0, "AutomationReady Check fails");
         return;
     }
-    std::uint32_t length = returnedLength(device, image);
+    std::uint32_t length = zek::returnedLength(device, image);
     if (entry->flagOffset == zek::kLookUpLibFeature)
         checkLibFeature(image.getIoData(), length, key);
     else
@@ -99,9 +95,8 @@ void checkLibrary(ScsiTarget& device, std::string& key) {
 void checkLoad(ScsiTarget& device, const std::string& model, std::string& key) {
     ScsiCmdInquiry page(kFirmwareDesignationPage, true, kFirmwareDesignationLength);
     if (device.scsiExecCDB(page) != RC_CMD_OK) return;
-    logger->logBinary("MAIN", 0, "Inquiry Page 0x3", reinterpret_cast<const char*>(page.getIoData()),
-                      page.getIoDataLength());
-    if (returnedLength(device, page) < 12) return;
+    zek::logReturnedData("MAIN", 0, "Inquiry Page 0x3", device, page);
+    if (zek::returnedLength(device, page) < 12) return;
     std::uint32_t loadId = zek::getBe32(page.getIoData() + 8);
     logger->logDebug("MAIN", 0, "Inquiry Page 0x3 Load ID %08X", static_cast<unsigned>(loadId));
     if (zek::isSecondLoad(model, loadId)) key += ":v2";

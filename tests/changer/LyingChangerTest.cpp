@@ -2,13 +2,17 @@
 // and the drive mapping read nothing past what came back (the sanitizer build checks).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "CaptureStdout.h"
 #include "ChangerFixture.h"
 #include "ElementStatusBuilder.h"
 #include "changer/ChangerDriveMapping.h"
 #include "changer/ChangerLibraryCommands.h"
 #include "core/Bytes.h"
+#include "core/Logger.h"
 #include "scan/DeviceController.h"
 
 namespace {
@@ -129,6 +133,85 @@ TEST_F(LyingChanger, DriveMapping) {
         EXPECT_EQ(mapping.size(), c.driveFound ? 1u : 0u) << c.name;
         EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u) << c.name;  // closed as found
         devices.clearDeviceList();
+    }
+}
+
+// A hex dump shows what the library returned, however many bytes its element status header
+// claims: a header claiming 3,551,552 bytes once made one operation dump hundreds of megabytes of
+// a buffer of that size.
+TEST_F(LyingChanger, HexDumpsCoverOnlyWhatTheLibraryReturned) {
+    std::vector<std::uint8_t> answer = zektest::reportBytes({drivePage("DRV001")});
+    zek::putBe24(&answer[5], 3551552);
+    const struct {
+        const char* name;
+        std::function<void(ChangerLibraryCommands&)> run;
+    } operations[] = {
+        {"drive element",
+         [](auto& ops) {
+             std::uint32_t address = 0;
+             std::uint8_t full = 0;
+             EXPECT_TRUE(ops.getElementAddressOfDrive(0, address, full));
+         }},
+        {"transport element",
+         [](auto& ops) {
+             std::uint32_t address = 0;
+             ops.getElementAddressOfChanger(0, address);
+         }},
+        {"I/O slot",
+         [](auto& ops) {
+             bool loaded = false;
+             ops.isCartridgeInIO(0x100, loaded);
+         }},
+        {"volume tag",
+         [](auto& ops) {
+             std::string tag;
+             std::uint32_t source = 0;
+             ops.getVolTagOfElementAddress(0x100, tag, source);
+         }},
+        {"I/O inventory",
+         [](auto& ops) {
+             std::vector<IOInventory*> inventory;
+             ops.getIOInventory(&inventory, true);
+             for (IOInventory* entry : inventory) delete entry;
+         }},
+        {"drive mapping",
+         [](auto&) {
+             DeviceController devices;
+             ASSERT_EQ(devices.addDevice(0, 1, 0, 0, ""), 0);
+             ASSERT_EQ(devices.addDevice(0, 2, 0, 0, ""), 0);
+             devices.closeHandleOfAllDevices();
+             std::vector<DriveMapping> mapping;
+             ChangerDriveMapping().getMapping(devices, mapping);
+             EXPECT_EQ(mapping.size(), 1u);
+             devices.clearDeviceList();
+         }},
+    };
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        use(answer);
+        ScsiTarget changer, drive;
+        zektest::ChangerFixture::aim(changer, 1, 0x08, "LIB");
+        zektest::ChangerFixture::aim(drive, 2, 0x01, "DRV001");
+        ChangerLibraryCommands ops(&drive, &changer);
+        std::vector<std::string> lines;
+        {
+            zektest::CaptureStdout out;
+            logger->setLogLevel(LOG_LEVEL_DEBUG);
+            operation.run(ops);
+            logger->setLogLevel(LOG_LEVEL_OFF);
+            lines = out.lines();
+        }
+        int dumps = 0;
+        for (const std::string& line : lines) {
+            std::size_t open = line.rfind(" (");
+            if (line.rfind("CLCO0000B ", 0) != 0 || open == std::string::npos) continue;
+            ++dumps;
+            EXPECT_LE(std::stoul(line.substr(open + 2)), answer.size()) << line;
+        }
+        EXPECT_GT(dumps, 0);
+        EXPECT_LT(lines.size(), 1000u);
+        changer.closeDevice();
+        drive.closeDevice();
     }
 }
 

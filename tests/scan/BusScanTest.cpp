@@ -347,6 +347,32 @@ TEST_F(BusScan, FailedAllocationsLeaveNothingOpen) {
     expectAllClosed();
 }
 
+// The dump of a port's inquiry data covers what the port returned, at most its first 256 bytes:
+// a bus header of 12 bytes and 48 bytes per unit.
+TEST_F(BusScan, InquiryDataDumpCoversWhatThePortReturned) {
+    const struct {
+        int units;
+        const char* line;
+    } cases[] = {
+        {1, "SCSI0005B host SCSI_GET_INQUIRY_DATA (60 bytes):"},
+        {5, "SCSI0005B host SCSI_GET_INQUIRY_DATA (252 bytes):"},
+        {6, "SCSI0005B host SCSI_GET_INQUIRY_DATA (256 bytes):"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        machine.reset();
+        std::string description = "port 0\n";
+        for (int unit = 1; unit <= c.units; ++unit)
+            description += "unit 0 0 " + std::to_string(unit) + " 0 lto gen=8 serial=S" +
+                           std::to_string(unit) + "\n";
+        describe(description.c_str());
+        std::vector<std::string> log =
+            logOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
+        EXPECT_TRUE(contains(log, c.line));
+        controller.clearDeviceList();
+    }
+}
+
 TEST_F(BusScan, ScanLogLines) {
     describe("port 0\nunit 0 0 1 0 lto gen=8 serial=A\n");
     std::vector<std::string> log = logOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
@@ -358,7 +384,8 @@ TEST_F(BusScan, ScanLogLines) {
           "(257) "
           "AlignmentMask (0)",
           "SCSI0005D DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize 2048",
-          "SCSI0005B host SCSI_GET_INQUIRY_DATA (256 bytes):",
+          // What the port returned: the bus header and one 36-byte inquiry record.
+          "SCSI0005B host SCSI_GET_INQUIRY_DATA (60 bytes):",
           "SCSI0005D \\scsi0: adapterInfo->NumberOfBuses : 1",
           "SCSI0005D Device at PathId 0 TargetId 1 Lun0", "SCSI0005D Device Type is 1",
           "SCSI0005D DeviceController::scanGenericDevices Check DosDevices",

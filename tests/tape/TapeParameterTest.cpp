@@ -8,8 +8,10 @@
 #include "CaptureStdout.h"
 #include "TapeDriveFixture.h"
 #include "core/Logger.h"
+#include "tape/ModePageSteps.h"
 #include "tape/TapeMetaCmdQueryParam.h"
 #include "tape/TapeMetaCmdSetParam.h"
+#include "tape/TapeParameterPages.h"
 
 namespace {
 
@@ -65,6 +67,23 @@ bool operator==(const Entry& a, const Entry& b) {
 }
 std::ostream& operator<<(std::ostream& out, const Entry& e) {
     return out << e.name << "/" << e.type << "/" << e.text;
+}
+
+TEST_F(TapeParameters, ArchiveModeDumpShowsWhatTheDriveReturned) {
+    zek::ModePageSense page(zek::parameterPage(PARAM_ARCHIVE_MODE_UNTHREAD)->address, 0);
+    ASSERT_EQ(target.scsiExecCDB(page), RC_CMD_OK);
+    const std::uint32_t returned = target.GetTransferredDataLength();
+    ASSERT_LT(returned, 255u);
+    TapeMetaCmdQueryParam query(&target, PARAM_ARCHIVE_MODE_UNTHREAD, 48);
+    zektest::CaptureStdout out;
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    ASSERT_EQ(query.queryParameter(), RC_CMD_OK);
+    logger->setLogLevel(LOG_LEVEL_OFF);
+    auto lines = zektest::withoutTimes(out.lines());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "VEVE0000B Getparms generic AMU ModeSense Data (" +
+                            std::to_string(returned) + " bytes):"),
+              lines.end());
 }
 
 TEST_F(TapeParameters, QueryOfAllReadsSevenEntriesInOrderAndResetsTheStatus) {

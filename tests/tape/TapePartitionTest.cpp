@@ -1,12 +1,15 @@
 // Partition query and creation against the simulated drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "CaptureStdout.h"
 #include "TapeDriveFixture.h"
+#include "core/Logger.h"
 #include "tape/CmdQueryTapePartition.h"
+#include "tape/ModePageSteps.h"
 #include "tape/TapeCmdCreatePartition.h"
 #include "tape/TapeCmdLocate16.h"
 
@@ -132,6 +135,24 @@ TEST_F(TapePartitions, CreationWritesThePageThenFormatsTheMedium) {
     unsigned int count = 0;
     EXPECT_EQ(create.getNumberPartitions(count), 0u);
     EXPECT_EQ(count, 2u);
+}
+
+TEST_F(TapePartitions, CreationDumpsThePageAsTheDriveReturnedIt) {
+    zek::ModePageSense page({true, 0x11, 0x00}, 0);
+    ASSERT_EQ(target.scsiExecCDB(page), RC_CMD_OK);
+    const std::uint32_t returned = target.GetTransferredDataLength();
+    ASSERT_LT(returned, 255u);
+    TapeCmdCreatePartition create(&target, 32);
+    defineTwo(create);
+    zektest::CaptureStdout out;
+    logger->setLogLevel(LOG_LEVEL_DEBUG);
+    ASSERT_EQ(create.createPartitions(), RC_CMD_OK);
+    logger->setLogLevel(LOG_LEVEL_OFF);
+    auto lines = zektest::withoutTimes(out.lines());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "SCSI0000B TapeCmdCreatePartition::createPartitions ModeSense Data (" +
+                            std::to_string(returned) + " bytes):"),
+              lines.end());
 }
 
 struct PartitionByteCase {
