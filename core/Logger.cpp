@@ -54,11 +54,14 @@ bool formatText(std::string& text, const char* format, va_list arguments) {
     return true;
 }
 
-char printable(unsigned char byte) { return byte >= 0x20 && byte <= 0x7A ? char(byte) : '.'; }
+char printable(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x7A ? char(byte) : '.';
+}
 
 std::string dumpRow(const unsigned char* row, std::uint32_t offset, std::uint32_t count) {
     std::ostringstream line;
-    line << "  " << std::uppercase << std::hex << std::setfill('0') << std::setw(3) << offset << "  ";
+    line << "  " << std::uppercase << std::hex << std::setfill('0') << std::setw(3) << offset
+         << "  ";
     for (std::uint32_t i = 0; i < 8; ++i) {
         if (i < count)
             line << ' ' << std::setw(2) << unsigned(row[i]);
@@ -106,19 +109,21 @@ bool Logger::logError(std::string module, unsigned short id, std::string text) {
     return logEntry(std::move(module), id, std::move(text), "E", LOG_LEVEL_ERROR);
 }
 
-#define ZEK_LOGGER_PRINTF_FORM(name)                                                  \
+// A line the level stops is not formatted: its result is false either way.
+#define ZEK_LOGGER_PRINTF_FORM(name, entryLevel)                                        \
     bool Logger::name(std::string module, unsigned short id, const char* format, ...) { \
-        std::string text;                                                             \
-        va_list arguments;                                                            \
-        va_start(arguments, format);                                                  \
-        bool formatted = formatText(text, format, arguments);                         \
-        va_end(arguments);                                                            \
-        return formatted && name(std::move(module), id, std::move(text));             \
+        if (entryLevel > level_) return false;                                          \
+        std::string text;                                                               \
+        va_list arguments;                                                              \
+        va_start(arguments, format);                                                    \
+        bool formatted = formatText(text, format, arguments);                           \
+        va_end(arguments);                                                              \
+        return formatted && name(std::move(module), id, std::move(text));               \
     }
-ZEK_LOGGER_PRINTF_FORM(logDebug)
-ZEK_LOGGER_PRINTF_FORM(logInfo)
-ZEK_LOGGER_PRINTF_FORM(logWarning)
-ZEK_LOGGER_PRINTF_FORM(logError)
+ZEK_LOGGER_PRINTF_FORM(logDebug, LOG_LEVEL_DEBUG)
+ZEK_LOGGER_PRINTF_FORM(logInfo, LOG_LEVEL_INFO)
+ZEK_LOGGER_PRINTF_FORM(logWarning, LOG_LEVEL_WARNING)
+ZEK_LOGGER_PRINTF_FORM(logError, LOG_LEVEL_ERROR)
 #undef ZEK_LOGGER_PRINTF_FORM
 
 bool Logger::logBinary(std::string module, unsigned short id, std::string title, const char* data,

@@ -137,6 +137,35 @@ TEST(LoggerPrintf, ResultFollowsTheLevel) {
     EXPECT_EQ(out.lines().size(), 1u);
 }
 
+// %n stores the count of characters formatted so far, so it shows whether a line was formatted.
+TEST(LoggerPrintf, LineTheLevelStopsIsNotFormatted) {
+    using Form = bool (Logger::*)(std::string, unsigned short, const char*, ...);
+    struct Case {
+        logLevels level;
+        Form form;
+        bool formatted;
+    };
+    const Case cases[] = {
+        {LOG_LEVEL_OFF, &Logger::logError, false},
+        {LOG_LEVEL_ERROR, &Logger::logError, true},
+        {LOG_LEVEL_ERROR, &Logger::logWarning, false},
+        {LOG_LEVEL_WARNING, &Logger::logWarning, true},
+        {LOG_LEVEL_WARNING, &Logger::logInfo, false},
+        {LOG_LEVEL_INFO, &Logger::logInfo, true},
+        {LOG_LEVEL_INFO, &Logger::logDebug, false},
+        {LOG_LEVEL_DEBUG, &Logger::logDebug, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        logger->setLogLevel(c.level);
+        zektest::CaptureStdout out;
+        int formattedLength = -1;
+        EXPECT_EQ((logger->*c.form)("SCSI", 0, "abc%n", &formattedLength), c.formatted);
+        EXPECT_EQ(formattedLength, c.formatted ? 3 : -1);
+        EXPECT_EQ(out.lines().size(), c.formatted ? 1u : 0u);
+    }
+}
+
 TEST(LoggerDump, TenBytesGiveAFullAndAPaddedRow) {
     logger->setLogLevel(LOG_LEVEL_INFO);
     const char data[10] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
