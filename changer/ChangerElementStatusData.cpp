@@ -1,7 +1,7 @@
 #include "changer/ChangerElementStatusData.h"
 
 #include <algorithm>
-#include <sstream>
+#include <new>
 
 #include "core/Bytes.h"
 #include "core/Logger.h"
@@ -12,35 +12,57 @@ constexpr std::uint32_t kHeaderLength = 8;
 constexpr unsigned kMaxPages = 4;
 constexpr std::uint32_t kPageDumpLimit = 512;
 
-using DescriptorFactory = ElemStatusDescriptor* (*)(unsigned char*, std::uint32_t, unsigned short,
-                                                    bool, bool);
+// Builds a descriptor of one class in place, and the room it takes.
+struct DescriptorClass {
+    ElemStatusDescriptor* (*buildAt)(void*, unsigned char*, std::uint32_t, unsigned short, bool,
+                                     bool);
+    std::size_t size;
+};
 
 template <class Descriptor>
-ElemStatusDescriptor* make(unsigned char* data, std::uint32_t length, unsigned short descLength,
-                           bool primVolTag, bool altVolTag) {
-    return new Descriptor(data, length, descLength, primVolTag, altVolTag);
+ElemStatusDescriptor* buildAt(void* place, unsigned char* data, std::uint32_t length,
+                              unsigned short descLength, bool primVolTag, bool altVolTag) {
+    return new (place) Descriptor(data, length, descLength, primVolTag, altVolTag);
+}
+
+template <class Descriptor>
+constexpr DescriptorClass classOf() {
+    return {buildAt<Descriptor>, sizeof(Descriptor)};
 }
 
 // The descriptor class of each element type code, without and with device identifiers.
 struct DescriptorClasses {
     std::uint8_t typeCode;
-    DescriptorFactory plain;
-    DescriptorFactory withIdentifier;
+    DescriptorClass plain;
+    DescriptorClass withIdentifier;
 };
 constexpr DescriptorClasses kDescriptorClasses[] = {
-    {1, make<MediumTransportElemStatusDescriptor>, make<MediumTransportElemStatusDescriptor>},
-    {2, make<StorageElemStatusDescriptor>, make<StorageWithDVCIDElemStatusDescriptor>},
-    {3, make<IOElemStatusDescriptor>, make<IOElemwDVCIDStatusDescriptor>},
-    {4, make<DataTransferElemStatusDescriptor>, make<DataTransferwDVCIDElemStatusDescriptor>},
+    {1, classOf<MediumTransportElemStatusDescriptor>(),
+     classOf<MediumTransportElemStatusDescriptor>()},
+    {2, classOf<StorageElemStatusDescriptor>(), classOf<StorageWithDVCIDElemStatusDescriptor>()},
+    {3, classOf<IOElemStatusDescriptor>(), classOf<IOElemwDVCIDStatusDescriptor>()},
+    {4, classOf<DataTransferElemStatusDescriptor>(),
+     classOf<DataTransferwDVCIDElemStatusDescriptor>()},
 };
 
-DescriptorFactory factoryFor(std::uint8_t typeCode, bool dvcid) {
+const DescriptorClass* classFor(std::uint8_t typeCode, bool dvcid) {
     for (const DescriptorClasses& entry : kDescriptorClasses)
-        if (entry.typeCode == typeCode) return dvcid ? entry.withIdentifier : entry.plain;
+        if (entry.typeCode == typeCode) return dvcid ? &entry.withIdentifier : &entry.plain;
     return nullptr;
 }
 
-bool isElementTypeCode(std::uint8_t code) { return factoryFor(code, false) != nullptr; }
+// The texts of one page differ by their numbers, source lines, volume tags and identifiers.
+constexpr std::size_t kDescriptorTextSpread = 48;
+
+// Makes room for the texts of a page's `count` descriptors, the first of which takes
+// `firstLength` bytes: a long report then grows in one step instead of through many copies.
+void reserveForDescriptors(std::string& text, std::size_t count, std::size_t firstLength) {
+    text.reserve(text.size() + count * (firstLength + kDescriptorTextSpread));
+}
+
+bool isElementTypeCode(std::uint8_t code) {
+    return classFor(code, false) != nullptr;
+}
 
 }  // namespace
 
@@ -52,11 +74,14 @@ ChangerElementStatusPage::ChangerElementStatusPage(unsigned char* data, std::uin
                                                    bool dvcid)
     : data_(data), length_(length), dvcid_(dvcid) {}
 
-ChangerElementStatusPage::~ChangerElementStatusPage() { initialize(); }
+ChangerElementStatusPage::~ChangerElementStatusPage() {
+    initialize();
+}
 
 void ChangerElementStatusPage::initialize() {
-    for (ElemStatusDescriptor* descriptor : descriptors_) delete descriptor;
+    for (ElemStatusDescriptor* descriptor : descriptors_) descriptor->~ElemStatusDescriptor();
     descriptors_.clear();
+    descriptorStorage_.reset();
     typeCode_ = 0;
     primVolTag_ = false;
     altVolTag_ = false;
@@ -84,11 +109,17 @@ void ChangerElementStatusPage::decodeData() {
                       reinterpret_cast<const char*>(data_),
                       std::min(length_ - cursor, kPageDumpLimit));
 
-    DescriptorFactory factory = factoryFor(typeCode_, dvcid_);
-    if (factory == nullptr) return;
-    while (descriptors_.size() < count && length_ >= cursor + descLength_) {
-        descriptors_.push_back(factory(data_ + cursor, length_ - cursor, descLength_, primVolTag_,
-                                       altVolTag_));
+    const DescriptorClass* descriptorClass = classFor(typeCode_, dvcid_);
+    if (descriptorClass == nullptr || count == 0) return;
+    // The descriptors that lie whole in the buffer, at most count of them, side by side in one
+    // block.
+    std::size_t built = std::min<std::size_t>(count, (length_ - cursor) / descLength_);
+    descriptorStorage_.reset(new unsigned char[built * descriptorClass->size]);
+    descriptors_.reserve(built);
+    for (std::size_t i = 0; i < built; ++i) {
+        descriptors_.push_back(
+            descriptorClass->buildAt(&descriptorStorage_[i * descriptorClass->size], data_ + cursor,
+                                     length_ - cursor, descLength_, primVolTag_, altVolTag_));
         cursor += descLength_;
     }
 }
@@ -109,18 +140,29 @@ std::uint16_t ChangerElementStatusPage::getMaxReportedElementAddress() const {
 }
 
 std::string ChangerElementStatusPage::toString(std::string volTagFilter) {
+    std::string text;
+    appendText(text, volTagFilter);
+    return text;
+}
+
+void ChangerElementStatusPage::appendText(std::string& text, const std::string& volTagFilter) {
     logger->logDebug("SCSI", 0,
                      "ChangerElementStatusPage::toString(), Type: %d, PVolTag %d, DescLength %d, "
                      "bytes desc. available %d ",
                      typeCode_, primVolTag_ ? 1 : 0, descLength_,
                      static_cast<int>(byteCountAvailable_));
-    std::ostringstream text;
     for (ElemStatusDescriptor* descriptor : descriptors_) {
-        if (descriptor->toString(volTagFilter).empty()) continue;
-        // Built again: the first build has trimmed the stored volume tag.
-        text << "\n" << descriptor->toString(volTagFilter);
+        // The filter reads the volume tag as the descriptor's own filtered text does, and that
+        // reading trims the stored tag: the text built after it shows the trimmed tag (" " for
+        // a tag of blanks), as a second build of the filtered text would.
+        std::string volumeTag = descriptor->getPrimVolumeTag();
+        if (!volTagFilter.empty() && volumeTag != volTagFilter) continue;
+        std::string descriptorText = descriptor->toString();
+        if (volTagFilter.empty() && descriptor == descriptors_.front())
+            reserveForDescriptors(text, descriptors_.size(), descriptorText.size() + 1);
+        text += '\n';
+        text += descriptorText;
     }
-    return text.str();
 }
 
 // ---------------------------------------------------------------- report
@@ -147,7 +189,8 @@ void ChangerElementStatusData::decodeData() {
         if (cursor >= reportEnd || length_ < cursor + kHeaderLength) return;
         std::uint8_t typeCode = data_[cursor];
         if (!isElementTypeCode(typeCode)) {
-            logger->logDebug("SCSI", 0, "ChangerElementStatusData::decodeData, wrong type detected %d",
+            logger->logDebug("SCSI", 0,
+                             "ChangerElementStatusData::decodeData, wrong type detected %d",
                              typeCode);
             return;
         }
@@ -163,7 +206,8 @@ unsigned short ChangerElementStatusData::getNumberElementStatusPages() const {
     return static_cast<unsigned short>(pages_.size());
 }
 
-ChangerElementStatusPage* ChangerElementStatusData::getElementStatusPage(unsigned short index) const {
+ChangerElementStatusPage* ChangerElementStatusData::getElementStatusPage(
+    unsigned short index) const {
     return index < pages_.size() ? pages_[index] : nullptr;
 }
 
@@ -177,6 +221,6 @@ std::uint16_t ChangerElementStatusData::getMaxReportedElementAddress() const {
 std::string ChangerElementStatusData::toString(std::string volTagFilter) {
     std::string text;
     for (ChangerElementStatusPage* page : pages_)
-        if (page != nullptr) text += page->toString(volTagFilter);
+        if (page != nullptr) page->appendText(text, volTagFilter);
     return text;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ public:
     std::string toString(std::string volTagFilter);
 
 private:
-    ElemStatusDescriptor* newDescriptor(std::uint32_t offset) const;
+    friend class ChangerElementStatusData;
+    // The page text at the end of `text`.
+    void appendText(std::string& text, const std::string& volTagFilter);
 
     unsigned char* data_ = nullptr;
     std::uint32_t length_ = 0;
@@ -39,6 +42,9 @@ private:
     std::uint32_t byteCountAvailable_ = 0;
     bool dvcid_ = false;
     std::vector<ElemStatusDescriptor*> descriptors_;
+    // The descriptors live side by side in one block: built in place, destroyed through their
+    // virtual destructor, the block freed after them.
+    std::unique_ptr<unsigned char[]> descriptorStorage_;
 };
 
 class ChangerElementStatusData {

@@ -18,10 +18,12 @@ bool bit(const unsigned char* data, std::uint32_t byte, unsigned bitNumber) {
     return (data[byte] >> bitNumber) & 1u;
 }
 
-// The bytes of a field up to its first zero byte.
-std::string textUpToZero(const unsigned char* bytes, std::size_t count) {
-    const unsigned char* end = std::find(bytes, bytes + count, 0);
-    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(end - bytes));
+// The number of bytes of a field before its first zero byte.
+std::size_t lengthUpToZero(const unsigned char* bytes, std::size_t count) {
+    const void* zero = std::memchr(bytes, 0, count);
+    return zero == nullptr
+               ? count
+               : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - bytes);
 }
 
 }  // namespace
@@ -61,7 +63,8 @@ void ElemStatusDescriptor::decodeData() {
     srcValid_ = bit(data_, 9, 7);
     srcStorageElemAddress_ = zek::getBe16(data_ + 10);
     if (primVolTagValid_ && length_ >= kVolumeTagOffset + kVolumeTagLength)
-        volumeTag_ = textUpToZero(data_ + kVolumeTagOffset, kVolumeTagLength);
+        volumeTag_ = std::string(reinterpret_cast<const char*>(data_ + kVolumeTagOffset),
+                                 lengthUpToZero(data_ + kVolumeTagOffset, kVolumeTagLength));
 }
 
 std::string ElemStatusDescriptor::getPrimVolumeTag() {
@@ -114,6 +117,12 @@ StorageElemStatusDescriptor::StorageElemStatusDescriptor(unsigned char* data, st
     decodeData();
 }
 
+StorageElemStatusDescriptor::StorageElemStatusDescriptor(DecodedBySubclass, unsigned char* data,
+                                                         std::uint32_t length,
+                                                         unsigned short descLength, bool primVolTag,
+                                                         bool altVolTag)
+    : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {}
+
 void StorageElemStatusDescriptor::decodeData() {
     if (!hasDescriptorData()) return;
     ElemStatusDescriptor::decodeData();
@@ -124,7 +133,8 @@ void StorageElemStatusDescriptor::decodeData() {
 StorageWithDVCIDElemStatusDescriptor::StorageWithDVCIDElemStatusDescriptor(
     unsigned char* data, std::uint32_t length, unsigned short descLength, bool primVolTag,
     bool altVolTag)
-    : StorageElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
+    : StorageElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag,
+                                  altVolTag) {
     decodeData();
 }
 
@@ -167,6 +177,11 @@ IOElemStatusDescriptor::IOElemStatusDescriptor(unsigned char* data, std::uint32_
     decodeData();
 }
 
+IOElemStatusDescriptor::IOElemStatusDescriptor(DecodedBySubclass, unsigned char* data,
+                                               std::uint32_t length, unsigned short descLength,
+                                               bool primVolTag, bool altVolTag)
+    : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {}
+
 void IOElemStatusDescriptor::decodeData() {
     if (!hasDescriptorData()) return;
     ElemStatusDescriptor::decodeData();
@@ -181,7 +196,7 @@ IOElemwDVCIDStatusDescriptor::IOElemwDVCIDStatusDescriptor(unsigned char* data,
                                                            std::uint32_t length,
                                                            unsigned short descLength,
                                                            bool primVolTag, bool altVolTag)
-    : IOElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
+    : IOElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag, altVolTag) {
     decodeData();
 }
 
@@ -226,6 +241,15 @@ DataTransferElemStatusDescriptor::DataTransferElemStatusDescriptor(unsigned char
     decodeData();
 }
 
+DataTransferElemStatusDescriptor::DataTransferElemStatusDescriptor(DecodedBySubclass,
+                                                                   unsigned char* data,
+                                                                   std::uint32_t length,
+                                                                   unsigned short descLength,
+                                                                   bool primVolTag, bool altVolTag)
+    : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
+    logger->logDebug("SCSI", 0, "DataTransferElemStatusDescriptor::decodeData");
+}
+
 void DataTransferElemStatusDescriptor::decodeData() {
     logger->logDebug("SCSI", 0, "DataTransferElemStatusDescriptor::decodeData");
     if (!hasDescriptorData()) return;
@@ -242,7 +266,8 @@ void DataTransferElemStatusDescriptor::decodeData() {
 DataTransferwDVCIDElemStatusDescriptor::DataTransferwDVCIDElemStatusDescriptor(
     unsigned char* data, std::uint32_t length, unsigned short descLength, bool primVolTag,
     bool altVolTag)
-    : DataTransferElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
+    : DataTransferElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag,
+                                       altVolTag) {
     decodeData();
 }
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// Marks the decoding constructor a subclass runs first: it records the values, and the
+// subclass's own decoding (which runs this class's) decodes the descriptor once.
+struct DecodedBySubclass {};
+
 class ElemStatusDescriptor {
 public:
     ElemStatusDescriptor();
@@ -42,8 +46,8 @@ protected:
     bool hasDescriptorData() const;
     // Offset of the device identifier block: after the volume tags the page carries.
     std::uint32_t identifierBlockOffset() const;
-    std::string volumeTagLine();
-    static std::string flagText(bool flag) { return flag ? "Yes" : "No"; }
+    // The volume tag line at the end of `text`.
+    void appendVolumeTagLine(std::string& text);
 
     std::uint16_t elementAddress_ = 0;
     bool except_ = false;
@@ -99,6 +103,11 @@ public:
     void decodeData() override;
 
 protected:
+    StorageElemStatusDescriptor(DecodedBySubclass, unsigned char* data, std::uint32_t length,
+                                unsigned short descLength, bool primVolTag, bool altVolTag);
+    // The storage lines at the end of `text`.
+    void appendStorageText(std::string& text);
+
     bool access_ = false;
     bool invert_ = false;
 };
@@ -145,6 +154,11 @@ public:
     void decodeData() override;
 
 protected:
+    IOElemStatusDescriptor(DecodedBySubclass, unsigned char* data, std::uint32_t length,
+                           unsigned short descLength, bool primVolTag, bool altVolTag);
+    // The import/export lines at the end of `text`.
+    void appendImportExportText(std::string& text);
+
     bool access_ = false;
     bool invert_ = false;
     bool importEnable_ = false;
@@ -204,8 +218,11 @@ public:
     std::string scsiBusAddressToString() const;
 
 protected:
+    // Writes this class's decoding line, as its decoding constructor does.
+    DataTransferElemStatusDescriptor(DecodedBySubclass, unsigned char* data, std::uint32_t length,
+                                     unsigned short descLength, bool primVolTag, bool altVolTag);
     // The text with an optional note right after the ASC/ASCQ value.
-    std::string driveText(const std::string& ascNote);
+    std::string driveText(const char* ascNote);
 
     bool access_ = false;
     bool invert_ = false;

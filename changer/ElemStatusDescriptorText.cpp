@@ -1,32 +1,47 @@
 // The text of the element descriptors: one field per line, labels padded with dots so that
 // the values line up.
-#include <cstdio>
-#include <sstream>
+#include <charconv>
+#include <cstring>
+#include <string_view>
 
 #include "changer/ElemStatusDescriptor.h"
 
 namespace {
 
-constexpr const char* kAscAscqLabel = "\n ASC/ASCQ ...................... ";
-constexpr const char* kMediaPresentLabel = "\n Media Present ................. ";
-constexpr const char* kRobotAccessLabel = "\n Robot Access Allowed .......... ";
-constexpr const char* kMediaInvertedLabel = "\n Media Inverted ................ ";
-constexpr const char* kVolumeTagLabel = "\n Volume Tag .................... ";
-constexpr const char* kPlacedByOperatorLabel = "\n Media Placed by Operator ...... ";
-constexpr const char* kImportEnabledLabel = "\n Import Enabled ................ ";
-constexpr const char* kExportEnabledLabel = "\n Export Enabled ................ ";
-constexpr const char* kSameBusLabel = "\n Same Bus as Medium Changer .... ";
-constexpr const char* kScsiBusAddressLabel = "\n SCSI Bus Address .............. ";
-constexpr const char* kLogicalUnitLabel = "\n Logical Unit Number ........... ";
-constexpr const char* kCartridgeLocationLabel = "\n Cartridge Location............. ";
-constexpr const char* kSourceValidLabel = "\n Source Element Address Valid .. ";
-constexpr const char* kSourceAddressLabel = "\n Source Element Address ........ ";
-constexpr const char* kLocationLabel = "\n Location (Fra/Col/Row/Acc)..... ";
-constexpr const char* kDeviceIdLabel = "\n Device ID ..................... ";
+constexpr std::string_view kAscAscqLabel = "\n ASC/ASCQ ...................... ";
+constexpr std::string_view kMediaPresentLabel = "\n Media Present ................. ";
+constexpr std::string_view kRobotAccessLabel = "\n Robot Access Allowed .......... ";
+constexpr std::string_view kMediaInvertedLabel = "\n Media Inverted ................ ";
+constexpr std::string_view kVolumeTagLabel = "\n Volume Tag .................... ";
+constexpr std::string_view kPlacedByOperatorLabel = "\n Media Placed by Operator ...... ";
+constexpr std::string_view kImportEnabledLabel = "\n Import Enabled ................ ";
+constexpr std::string_view kExportEnabledLabel = "\n Export Enabled ................ ";
+constexpr std::string_view kSameBusLabel = "\n Same Bus as Medium Changer .... ";
+constexpr std::string_view kScsiBusAddressLabel = "\n SCSI Bus Address .............. ";
+constexpr std::string_view kLogicalUnitLabel = "\n Logical Unit Number ........... ";
+constexpr std::string_view kCartridgeLocationLabel = "\n Cartridge Location............. ";
+constexpr std::string_view kSourceValidLabel = "\n Source Element Address Valid .. ";
+constexpr std::string_view kSourceAddressLabel = "\n Source Element Address ........ ";
+constexpr std::string_view kLocationLabel = "\n Location (Fra/Col/Row/Acc)..... ";
+constexpr std::string_view kDeviceIdLabel = "\n Device ID ..................... ";
+
+// The connected changer lines: label, and the getter of the text.
+struct ConnectedChangerLine {
+    std::string_view label;
+    std::string (IOElemwDVCIDStatusDescriptor::*text)() const;
+};
+constexpr ConnectedChangerLine kConnectedChangerLines[] = {
+    {"\n SCS Vendor ID ................. ", &IOElemwDVCIDStatusDescriptor::getVendorId},
+    {"\n SCS Model ID .................. ", &IOElemwDVCIDStatusDescriptor::getModelId},
+    {"\n SCS Serial Number.............. ", &IOElemwDVCIDStatusDescriptor::getSerialNumber},
+    {"\n SCS First Storage Address ..... ",
+     &IOElemwDVCIDStatusDescriptor::getFirstStorageElementAddress},
+    {"\n SCS Frame Number  ............. ", &IOElemwDVCIDStatusDescriptor::getFrameNumber},
+};
 
 struct DescriptorLabels {
-    const char* address;
-    const char* state;
+    std::string_view address;
+    std::string_view state;
 };
 constexpr DescriptorLabels kStorageLabels{"\nSlot Address ................... ",
                                           "\n Slot State .................... "};
@@ -36,10 +51,82 @@ constexpr DescriptorLabels kImportExportLabels{"\nImport/Export Station Address 
                                                "\n Import/Export State ........... "};
 constexpr DescriptorLabels kDriveLabels{"\nDrive Address ", "\n Drive State ................... "};
 
-std::string upToZero(const std::string& text) { return text.substr(0, text.find('\0')); }
+// Room for the text of any descriptor but a station connecting another changer, so that
+// building one allocates once.
+constexpr std::size_t kDescriptorTextCapacity = 640;
 
-std::string bytesUpToZero(const unsigned char* bytes, std::size_t count) {
-    return upToZero(std::string(reinterpret_cast<const char*>(bytes), count));
+std::string startText() {
+    std::string text;
+    text.reserve(kDescriptorTextCapacity);
+    return text;
+}
+
+void appendDecimal(std::string& text, unsigned value) {
+    char digits[10];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void appendFlag(std::string& text, std::string_view label, bool flag) {
+    text += label;
+    text += flag ? "Yes" : "No";
+}
+
+void appendUpToZero(std::string& text, const char* bytes, std::size_t count) {
+    const void* zero = std::memchr(bytes, 0, count);
+    text.append(bytes, zero == nullptr
+                           ? count
+                           : static_cast<std::size_t>(static_cast<const char*>(zero) - bytes));
+}
+
+void appendAscAscq(std::string& text, std::uint8_t asc, std::uint8_t ascq) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    const char value[4] = {kDigits[asc >> 4], kDigits[asc & 0x0F], kDigits[ascq >> 4],
+                           kDigits[ascq & 0x0F]};
+    text += kAscAscqLabel;
+    text.append(value, sizeof value);
+}
+
+void appendSourceLines(std::string& text, bool valid, unsigned address) {
+    if (valid) {
+        text += kSourceValidLabel;
+        text += "Yes";
+        text += kSourceAddressLabel;
+        appendDecimal(text, address);
+        return;
+    }
+    text += kSourceAddressLabel;
+    text += "N/A";
+    text += kLocationLabel;
+    appendDecimal(text, address >> 11);
+    text += '/';
+    appendDecimal(text, (address >> 8) & 0x07);
+    text += '/';
+    appendDecimal(text, (address >> 4) & 0x0F);
+    text += (address & 0x01) != 0 ? "/B" : "/A";
+    text += " (RX7100/8100 only)";
+}
+
+// A number, or "N/A" when it is not valid.
+void appendNumberLine(std::string& text, std::string_view label, bool valid, unsigned value) {
+    text += label;
+    if (valid)
+        appendDecimal(text, value);
+    else
+        text += "N/A";
+}
+
+// The first lines of every descriptor: address, state, ASC/ASCQ (with a note after the value)
+// and media present.
+void appendHeadLines(std::string& text, const DescriptorLabels& labels,
+                     const ElemStatusDescriptor& d, const char* ascNote) {
+    text += labels.address;
+    appendDecimal(text, d.ElemStatusDescriptor::getElementAddress());
+    text += labels.state;
+    text += d.ElemStatusDescriptor::isExcept() ? "Abnormal" : "Normal";
+    appendAscAscq(text, d.ElemStatusDescriptor::getAsc(), d.ElemStatusDescriptor::getAscq());
+    text += ascNote;
+    appendFlag(text, kMediaPresentLabel, d.ElemStatusDescriptor::isFull());
 }
 
 // The drive presence note a drive with device identifier shows after its ASC/ASCQ value.
@@ -58,112 +145,141 @@ std::string ElemStatusDescriptor::elementAddressToString() const {
     return std::to_string(elementAddress_);
 }
 
-std::string ElemStatusDescriptor::exceptToString() const { return except_ ? "Abnormal" : "Normal"; }
+std::string ElemStatusDescriptor::exceptToString() const {
+    return except_ ? "Abnormal" : "Normal";
+}
 
 std::string ElemStatusDescriptor::fullToString() const {
-    return std::string(kMediaPresentLabel) + flagText(full_);
+    std::string text;
+    appendFlag(text, kMediaPresentLabel, full_);
+    return text;
 }
 
 std::string ElemStatusDescriptor::asc_ascqToString() const {
-    char value[8];
-    std::snprintf(value, sizeof value, "%02X%02X", asc_, ascq_);
-    return std::string(kAscAscqLabel) + value;
+    std::string text;
+    appendAscAscq(text, asc_, ascq_);
+    return text;
 }
 
 std::string ElemStatusDescriptor::srcElemAddressToString() const {
-    std::ostringstream text;
-    if (srcValid_) {
-        text << kSourceValidLabel << "Yes" << kSourceAddressLabel << srcStorageElemAddress_;
-        return text.str();
-    }
-    unsigned location = srcStorageElemAddress_;
-    text << kSourceAddressLabel << "N/A" << kLocationLabel << (location >> 11) << "/"
-         << ((location >> 8) & 0x07) << "/" << ((location >> 4) & 0x0F) << "/"
-         << ((location & 0x01) != 0 ? "B" : "A") << " (RX7100/8100 only)";
-    return text.str();
+    std::string text;
+    appendSourceLines(text, srcValid_, srcStorageElemAddress_);
+    return text;
 }
 
-std::string ElemStatusDescriptor::volumeTagLine() {
-    return std::string(kVolumeTagLabel) + upToZero(getPrimVolumeTag());
+void ElemStatusDescriptor::appendVolumeTagLine(std::string& text) {
+    std::string tag = getPrimVolumeTag();
+    text += kVolumeTagLabel;
+    appendUpToZero(text, tag.data(), tag.size());
 }
 
 // ---------------------------------------------------------------- per class
 
+void StorageElemStatusDescriptor::appendStorageText(std::string& text) {
+    appendHeadLines(text, kStorageLabels, *this, "");
+    appendFlag(text, kRobotAccessLabel, access_);
+    appendSourceLines(text, srcValid_, srcStorageElemAddress_);
+    appendFlag(text, kMediaInvertedLabel, invert_);
+    appendVolumeTagLine(text);
+}
+
 std::string StorageElemStatusDescriptor::toString() {
-    std::ostringstream text;
-    text << kStorageLabels.address << elementAddressToString() << kStorageLabels.state
-         << exceptToString() << asc_ascqToString() << fullToString() << kRobotAccessLabel
-         << flagText(access_) << srcElemAddressToString() << kMediaInvertedLabel
-         << flagText(invert_) << volumeTagLine();
-    return text.str();
+    std::string text = startText();
+    appendStorageText(text);
+    return text;
 }
 
 std::string StorageWithDVCIDElemStatusDescriptor::toString() {
-    return StorageElemStatusDescriptor::toString() + identifierToString();
+    std::string text = startText();
+    appendStorageText(text);
+    text += kCartridgeLocationLabel;
+    appendUpToZero(text, reinterpret_cast<const char*>(id_.identifier), id_.identifierLength);
+    return text;
 }
 
 std::string StorageWithDVCIDElemStatusDescriptor::identifierToString() {
-    return std::string(kCartridgeLocationLabel) +
-           bytesUpToZero(id_.identifier, id_.identifierLength);
+    std::string text(kCartridgeLocationLabel);
+    appendUpToZero(text, reinterpret_cast<const char*>(id_.identifier), id_.identifierLength);
+    return text;
 }
 
 std::string MediumTransportElemStatusDescriptor::toString() {
-    std::ostringstream text;
-    text << kTransportLabels.address << elementAddressToString() << kTransportLabels.state
-         << exceptToString() << asc_ascqToString() << fullToString() << srcElemAddressToString()
-         << kMediaInvertedLabel << flagText(invert_) << volumeTagLine();
-    return text.str();
+    std::string text = startText();
+    appendHeadLines(text, kTransportLabels, *this, "");
+    appendSourceLines(text, srcValid_, srcStorageElemAddress_);
+    appendFlag(text, kMediaInvertedLabel, invert_);
+    appendVolumeTagLine(text);
+    return text;
+}
+
+void IOElemStatusDescriptor::appendImportExportText(std::string& text) {
+    appendHeadLines(text, kImportExportLabels, *this, "");
+    if (full_) appendFlag(text, kPlacedByOperatorLabel, operatorPlaced_);
+    appendFlag(text, kImportEnabledLabel, importEnable_);
+    appendFlag(text, kExportEnabledLabel, exportEnable_);
+    appendFlag(text, kRobotAccessLabel, access_);
+    appendSourceLines(text, srcValid_, srcStorageElemAddress_);
+    appendFlag(text, kMediaInvertedLabel, invert_);
+    appendVolumeTagLine(text);
 }
 
 std::string IOElemStatusDescriptor::toString() {
-    std::ostringstream text;
-    text << kImportExportLabels.address << elementAddressToString() << kImportExportLabels.state
-         << exceptToString() << asc_ascqToString() << fullToString();
-    if (full_) text << kPlacedByOperatorLabel << flagText(operatorPlaced_);
-    text << kImportEnabledLabel << flagText(importEnable_) << kExportEnabledLabel
-         << flagText(exportEnable_) << kRobotAccessLabel << flagText(access_)
-         << srcElemAddressToString() << kMediaInvertedLabel << flagText(invert_)
-         << volumeTagLine();
-    return text.str();
+    std::string text = startText();
+    appendImportExportText(text);
+    return text;
 }
 
 std::string IOElemwDVCIDStatusDescriptor::toString() {
-    std::string text = IOElemStatusDescriptor::toString();
+    std::string text = startText();
+    appendImportExportText(text);
     if (!mediaChangerConnected_) return text;
-    return text + "\n SCS Vendor ID ................. " + upToZero(vendorId_) +
-           "\n SCS Model ID .................. " + upToZero(modelId_) +
-           "\n SCS Serial Number.............. " + upToZero(serialNumber_) +
-           "\n SCS First Storage Address ..... " + upToZero(firstStorageElementAddress_) +
-           "\n SCS Frame Number  ............. " + upToZero(frameNumber_);
+    for (const ConnectedChangerLine& line : kConnectedChangerLines) {
+        std::string value = (this->*line.text)();
+        text += line.label;
+        appendUpToZero(text, value.data(), value.size());
+    }
+    return text;
 }
 
 std::string DataTransferElemStatusDescriptor::lunToString() const {
-    return std::string(kLogicalUnitLabel) + (lunValid_ ? std::to_string(lun_) : "N/A");
+    std::string text;
+    appendNumberLine(text, kLogicalUnitLabel, lunValid_, lun_);
+    return text;
 }
 
 std::string DataTransferElemStatusDescriptor::scsiBusAddressToString() const {
-    return std::string(kScsiBusAddressLabel) +
-           (idValid_ ? std::to_string(scsiBusAddress_) : "N/A");
+    std::string text;
+    appendNumberLine(text, kScsiBusAddressLabel, idValid_, scsiBusAddress_);
+    return text;
 }
 
-std::string DataTransferElemStatusDescriptor::driveText(const std::string& ascNote) {
-    std::ostringstream text;
-    text << kDriveLabels.address << elementAddressToString() << kDriveLabels.state
-         << exceptToString() << asc_ascqToString() << ascNote << fullToString()
-         << kRobotAccessLabel << flagText(access_) << srcElemAddressToString()
-         << kMediaInvertedLabel << flagText(invert_) << kSameBusLabel << (notBus_ ? "No" : "Yes")
-         << scsiBusAddressToString() << lunToString() << volumeTagLine();
-    return text.str();
+std::string DataTransferElemStatusDescriptor::driveText(const char* ascNote) {
+    std::string text = startText();
+    appendHeadLines(text, kDriveLabels, *this, ascNote);
+    appendFlag(text, kRobotAccessLabel, access_);
+    appendSourceLines(text, srcValid_, srcStorageElemAddress_);
+    appendFlag(text, kMediaInvertedLabel, invert_);
+    text += kSameBusLabel;
+    text += notBus_ ? "No" : "Yes";
+    appendNumberLine(text, kScsiBusAddressLabel, idValid_, scsiBusAddress_);
+    appendNumberLine(text, kLogicalUnitLabel, lunValid_, lun_);
+    appendVolumeTagLine(text);
+    return text;
 }
 
-std::string DataTransferElemStatusDescriptor::toString() { return driveText(""); }
+std::string DataTransferElemStatusDescriptor::toString() {
+    return driveText("");
+}
 
 std::string DataTransferwDVCIDElemStatusDescriptor::toString() {
     return driveText(drivePresenceNote(asc_, ascq_));
 }
 
 std::string DataTransferwDVCIDElemStatusDescriptor::identifierToString() {
-    if (id_.identifierLength == 0 || id_.identifier[0] == 0) return std::string(kDeviceIdLabel) + "N/A";
-    return std::string(kDeviceIdLabel) +
-           std::string(reinterpret_cast<const char*>(id_.identifier), id_.identifierLength);
+    std::string text(kDeviceIdLabel);
+    if (id_.identifierLength == 0 || id_.identifier[0] == 0)
+        text += "N/A";
+    else
+        text.append(reinterpret_cast<const char*>(id_.identifier), id_.identifierLength);
+    return text;
 }
