@@ -229,10 +229,11 @@ bool setReboot(SpcUnit& unit, const Statement& s, std::string& error) {
     }
     auto value = s.values.find("rebootreturn");
     if (value == s.values.end()) return true;
-    static const std::map<std::string, RebootReturn> returns = {{"itself", RebootReturn::ByItself},
-                                                                {"rescan", RebootReturn::AfterRescan},
-                                                                {"never", RebootReturn::Never},
-                                                                {"notready", RebootReturn::NeverReady}};
+    static const std::map<std::string, RebootReturn> returns = {
+        {"itself", RebootReturn::ByItself},
+        {"rescan", RebootReturn::AfterRescan},
+        {"never", RebootReturn::Never},
+        {"notready", RebootReturn::NeverReady}};
     auto found = returns.find(value->second);
     if (found == returns.end()) {
         error = "rebootreturn needs itself, rescan, never or notready";
@@ -249,7 +250,8 @@ bool describeTapeVpd(TapeDrive& drive, const Statement& s, std::string& error) {
     const std::string loadId = valueOr(s, "loadid", std::to_string(kFirstLoadId));
     char* end = nullptr;
     unsigned long long value = std::strtoull(loadId.c_str(), &end, 0);
-    if ((automation != "yes" && automation != "no") || loadId.empty() || *end != '\0' || value > 0xFFFFFFFFull) {
+    if ((automation != "yes" && automation != "no") || loadId.empty() || *end != '\0' ||
+        value > 0xFFFFFFFFull) {
         error = "automation needs yes or no, loadid a 32-bit number";
         return false;
     }

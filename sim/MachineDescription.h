@@ -23,12 +23,12 @@
 // Identity keys of every kind: transport=sas|fc|spi, serial=, vendor=, product=, revision=,
 // type=<peripheral byte>. After a good microcode image a unit reboots for reboot=<seconds>
 // (default 40) and comes back as rebootreturn= says: itself (the default), rescan (only once
-// its port is rescanned), never, or notready (answers, but never becomes ready). "claimed" gives the unit a Windows class device and its DOS name;
-// "driver=zek" hands it to the maker's driver (its class device is a driver device, version
-// from version=), "driver=foreign" to another maker's class driver. The port's adapter data are
-// what device setup and the adapter's driver key tell ("setup=no": setup does not list it).
-// "absent" puts the unit on its port dropped off, until the port is rescanned. "library" puts a
-// drive into the next free data transfer element of a changer.
+// its port is rescanned), never, or notready (answers, but never becomes ready). "claimed" gives
+// the unit a Windows class device and its DOS name; "driver=zek" hands it to the maker's driver
+// (its class device is a driver device, version from version=), "driver=foreign" to another maker's
+// class driver. The port's adapter data are what device setup and the adapter's driver key tell
+// ("setup=no": setup does not list it). "absent" puts the unit on its port dropped off, until the
+// port is rescanned. "library" puts a drive into the next free data transfer element of a changer.
 #pragma once
 
 #include <istream>

@@ -8,10 +8,13 @@
 
 namespace sim {
 
-std::string ScsiPort::name() const { return "\\\\.\\scsi" + std::to_string(number_) + ":"; }
+std::string ScsiPort::name() const {
+    return "\\\\.\\scsi" + std::to_string(number_) + ":";
+}
 
 std::string ScsiPort::interfacePath() const {
-    return "\\\\?\\sim#storageport#" + std::to_string(number_) + "#{2accfe60-c130-11d2-b082-00a0c91efb8b}";
+    return "\\\\?\\sim#storageport#" + std::to_string(number_) +
+           "#{2accfe60-c130-11d2-b082-00a0c91efb8b}";
 }
 
 RegistryValue registryText(const std::string& text) {
@@ -79,7 +82,8 @@ Direction directionOf(win::UCHAR dataIn) {
 }  // namespace
 
 bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
-    if (call.inSize < sizeof(win::SCSI_PASS_THROUGH_DIRECT) || call.outSize < sizeof(win::SCSI_PASS_THROUGH_DIRECT)) {
+    if (call.inSize < sizeof(win::SCSI_PASS_THROUGH_DIRECT) ||
+        call.outSize < sizeof(win::SCSI_PASS_THROUGH_DIRECT)) {
         call.error = win::ERROR_INVALID_PARAMETER;
         return false;
     }
@@ -103,9 +107,11 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     record.dataTransferLength = sptd.DataTransferLength;
     record.timeOutValue = sptd.TimeOutValue;
     record.senseInfoLength = sptd.SenseInfoLength;
-    if (directionOf(sptd.DataIn) == Direction::Out && sptd.DataBuffer != nullptr && Machine::instance().recordsDataOut())
-        record.dataOut.assign(static_cast<std::uint8_t*>(sptd.DataBuffer),
-                              static_cast<std::uint8_t*>(sptd.DataBuffer) + sptd.DataTransferLength);
+    if (directionOf(sptd.DataIn) == Direction::Out && sptd.DataBuffer != nullptr &&
+        Machine::instance().recordsDataOut())
+        record.dataOut.assign(
+            static_cast<std::uint8_t*>(sptd.DataBuffer),
+            static_cast<std::uint8_t*>(sptd.DataBuffer) + sptd.DataTransferLength);
     Machine::instance().recordPassThrough(record);
 
     if (slot == nullptr || !slot->present || !slot->unit) {
@@ -131,7 +137,8 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     if (sptd.SenseInfoLength != 0) {
         std::uint8_t* senseArea = call.out + sptd.SenseInfoOffset;
         std::memset(senseArea, 0, sptd.SenseInfoLength);
-        std::copy_n(reply.sense.begin(), std::min<std::size_t>(reply.sense.size(), sptd.SenseInfoLength), senseArea);
+        std::copy_n(reply.sense.begin(),
+                    std::min<std::size_t>(reply.sense.size(), sptd.SenseInfoLength), senseArea);
     }
     call.returned = call.outSize;
     return true;
@@ -144,7 +151,8 @@ bool ScsiPort::queryProperty(IoctlCall& call) {
     }
     win::STORAGE_PROPERTY_QUERY query;
     std::memcpy(&query, call.in, sizeof query);
-    if (query.PropertyId != win::StorageAdapterProperty || query.QueryType != win::PropertyStandardQuery) {
+    if (query.PropertyId != win::StorageAdapterProperty ||
+        query.QueryType != win::PropertyStandardQuery) {
         call.error = win::ERROR_NOT_SUPPORTED;
         return false;
     }
@@ -172,7 +180,8 @@ bool ScsiPort::rescanBuses(IoctlCall& call) {
 
 bool ScsiPort::capabilities(IoctlCall& call) {
     if (!adapter_.answersCapabilities || call.outSize < sizeof(win::IO_SCSI_CAPABILITIES)) {
-        call.error = adapter_.answersCapabilities ? win::ERROR_INSUFFICIENT_BUFFER : win::ERROR_INVALID_FUNCTION;
+        call.error = adapter_.answersCapabilities ? win::ERROR_INSUFFICIENT_BUFFER
+                                                  : win::ERROR_INVALID_FUNCTION;
         return false;
     }
     win::IO_SCSI_CAPABILITIES caps{};
@@ -200,9 +209,10 @@ void putRecord(std::vector<std::uint8_t>& bytes, std::size_t offset, const T& re
 std::vector<std::uint8_t> ScsiPort::inquiryDataAnswer() const {
     if (inquiryDataOverride_) return *inquiryDataOverride_;
     const std::size_t buses = static_cast<std::size_t>(busCount());
-    const std::size_t recordSize = offsetof(win::SCSI_INQUIRY_DATA, InquiryData) + kReportedInquiryLength;
-    std::vector<std::uint8_t> bytes(offsetof(win::SCSI_ADAPTER_BUS_INFO, BusData) + buses * sizeof(win::SCSI_BUS_DATA),
-                                    0);
+    const std::size_t recordSize =
+        offsetof(win::SCSI_INQUIRY_DATA, InquiryData) + kReportedInquiryLength;
+    std::vector<std::uint8_t> bytes(
+        offsetof(win::SCSI_ADAPTER_BUS_INFO, BusData) + buses * sizeof(win::SCSI_BUS_DATA), 0);
     bytes[0] = static_cast<std::uint8_t>(buses);
     for (std::size_t bus = 0; bus < buses; ++bus) {
         win::SCSI_BUS_DATA busData{};
@@ -213,8 +223,9 @@ std::vector<std::uint8_t> ScsiPort::inquiryDataAnswer() const {
             std::size_t offset = bytes.size();
             if (previous != 0) {
                 win::ULONG next = static_cast<win::ULONG>(offset);
-                std::memcpy(bytes.data() + previous + offsetof(win::SCSI_INQUIRY_DATA, NextInquiryDataOffset), &next,
-                            sizeof next);
+                std::memcpy(bytes.data() + previous +
+                                offsetof(win::SCSI_INQUIRY_DATA, NextInquiryDataOffset),
+                            &next, sizeof next);
             } else {
                 busData.InquiryDataOffset = static_cast<win::ULONG>(offset);
             }
@@ -225,15 +236,17 @@ std::vector<std::uint8_t> ScsiPort::inquiryDataAnswer() const {
             record.Lun = slot.lun;
             record.DeviceClaimed = slot.claimed ? 1 : 0;
             record.InquiryDataLength = kReportedInquiryLength;
-            std::memcpy(bytes.data() + offset, &record, offsetof(win::SCSI_INQUIRY_DATA, InquiryData));
+            std::memcpy(bytes.data() + offset, &record,
+                        offsetof(win::SCSI_INQUIRY_DATA, InquiryData));
             std::vector<std::uint8_t> inquiry = slot.unit->inquiryData();
             inquiry.resize(kReportedInquiryLength, 0);
-            std::memcpy(bytes.data() + offset + offsetof(win::SCSI_INQUIRY_DATA, InquiryData), inquiry.data(),
-                        kReportedInquiryLength);
+            std::memcpy(bytes.data() + offset + offsetof(win::SCSI_INQUIRY_DATA, InquiryData),
+                        inquiry.data(), kReportedInquiryLength);
             previous = offset;
             ++busData.NumberOfLogicalUnits;
         }
-        putRecord(bytes, offsetof(win::SCSI_ADAPTER_BUS_INFO, BusData) + bus * sizeof busData, busData);
+        putRecord(bytes, offsetof(win::SCSI_ADAPTER_BUS_INFO, BusData) + bus * sizeof busData,
+                  busData);
     }
     return bytes;
 }

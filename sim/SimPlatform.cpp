@@ -23,7 +23,7 @@ thread_local win::DWORD lastError = 0;
 
 // A regular file on disk behind a handle.
 class FileHandle : public sim::SimHandle {
-public:
+  public:
     FileHandle(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
     ~FileHandle() override { std::fclose(file_); }
     bool read(void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t&) override {
@@ -32,7 +32,8 @@ public:
         done = static_cast<std::uint32_t>(std::fread(buffer, 1, size, file_));
         return true;
     }
-    bool write(const void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t& error) override {
+    bool write(const void* buffer, std::uint32_t size, std::uint32_t& done,
+               std::uint32_t& error) override {
         done = static_cast<std::uint32_t>(std::fwrite(buffer, 1, size, file_));
         if (done == size) return true;
         error = win::ERROR_GEN_FAILURE;
@@ -47,7 +48,7 @@ public:
         return static_cast<std::uint64_t>(end);
     }
 
-private:
+  private:
     std::FILE* file_;
     std::string name_;
 };
@@ -83,13 +84,14 @@ win::HANDLE openRegularFile(const char* name, win::DWORD access, win::DWORD disp
 
 namespace win {
 
-HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD, void*, DWORD creationDisposition, DWORD,
-                   HANDLE) {
+HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD, void*,
+                   DWORD creationDisposition, DWORD, HANDLE) {
     if (fileName == nullptr) {
         lastError = ERROR_INVALID_PARAMETER;
         return INVALID_HANDLE_VALUE;
     }
-    if (!isDevicePath(fileName)) return openRegularFile(fileName, desiredAccess, creationDisposition);
+    if (!isDevicePath(fileName))
+        return openRegularFile(fileName, desiredAccess, creationDisposition);
     std::uint32_t error = 0;
     void* handle = sim::Machine::instance().open(fileName, error);
     if (handle == nullptr) {
@@ -105,8 +107,8 @@ BOOL CloseHandle(HANDLE handle) {
     return 0;
 }
 
-BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, void* inBuffer, DWORD inBufferSize, void* outBuffer,
-                     DWORD outBufferSize, DWORD* bytesReturned, void*) {
+BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, void* inBuffer, DWORD inBufferSize,
+                     void* outBuffer, DWORD outBufferSize, DWORD* bytesReturned, void*) {
     sim::IoctlCall call;
     call.code = ioControlCode;
     call.in = static_cast<const std::uint8_t*>(inBuffer);
@@ -148,11 +150,18 @@ DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh) {
     return static_cast<DWORD>(*size);
 }
 
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD errorCode) { lastError = errorCode; }
+DWORD GetLastError() {
+    return lastError;
+}
+void SetLastError(DWORD errorCode) {
+    lastError = errorCode;
+}
 
-DWORD FormatMessageA(DWORD flags, const void*, DWORD messageId, DWORD, char* buffer, DWORD size, va_list*) {
-    const char* text = (flags & FORMAT_MESSAGE_FROM_SYSTEM) != 0 ? sim::Machine::systemMessage(messageId) : nullptr;
+DWORD FormatMessageA(DWORD flags, const void*, DWORD messageId, DWORD, char* buffer, DWORD size,
+                     va_list*) {
+    const char* text = (flags & FORMAT_MESSAGE_FROM_SYSTEM) != 0
+                           ? sim::Machine::systemMessage(messageId)
+                           : nullptr;
     if (text == nullptr) {
         lastError = ERROR_MR_MID_NOT_FOUND;
         return 0;
@@ -185,7 +194,8 @@ void* LocalAlloc(UINT flags, std::size_t bytes) {
         lastError = fault;
         return nullptr;
     }
-    void* memory = (flags & LMEM_ZEROINIT) != 0 ? std::calloc(1, bytes == 0 ? 1 : bytes) : std::malloc(bytes == 0 ? 1 : bytes);
+    void* memory = (flags & LMEM_ZEROINIT) != 0 ? std::calloc(1, bytes == 0 ? 1 : bytes)
+                                                : std::malloc(bytes == 0 ? 1 : bytes);
     if (memory == nullptr) {
         lastError = ERROR_NOT_ENOUGH_MEMORY;
         return nullptr;
@@ -219,7 +229,9 @@ DWORD QueryDosDeviceA(const char* deviceName, char* targetPath, DWORD maxChars) 
     return static_cast<DWORD>(list.size());
 }
 
-void Sleep(DWORD milliseconds) { sim::Machine::instance().advance(milliseconds / 1000.0); }
+void Sleep(DWORD milliseconds) {
+    sim::Machine::instance().advance(milliseconds / 1000.0);
+}
 
 time64 _time64(time64* destination) {
     time64 now = sim::Machine::instance().nowSeconds();

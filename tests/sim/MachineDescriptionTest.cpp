@@ -143,9 +143,10 @@ TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
 }
 
 TEST(MachineDescription, SetsHowAUnitComesBackFromItsReboot) {
-    sim::MachineDescriptionResult result =
-        load("port 0\nunit 0 0 1 0 lto name=plain\nunit 0 0 2 0 lto reboot=90 rebootreturn=rescan name=lost\n"
-             "unit 0 0 3 0 enterprise rebootreturn=notready name=stuck\n");
+    sim::MachineDescriptionResult result = load(
+        "port 0\nunit 0 0 1 0 lto name=plain\nunit 0 0 2 0 lto reboot=90 rebootreturn=rescan "
+        "name=lost\n"
+        "unit 0 0 3 0 enterprise rebootreturn=notready name=stuck\n");
     ASSERT_TRUE(result.ok) << result.error;
     const struct {
         const char* name;
