@@ -257,7 +257,8 @@ bool ScsiPort::inquiryData(IoctlCall& call) {
         call.error = win::ERROR_INSUFFICIENT_BUFFER;
         return false;
     }
-    std::memcpy(call.out, answer.data(), answer.size());
+    // An empty answer (set by a test) has no bytes to copy from.
+    if (!answer.empty()) std::memcpy(call.out, answer.data(), answer.size());
     call.returned = static_cast<std::uint32_t>(answer.size());
     return true;
 }

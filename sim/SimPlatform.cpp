@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/win.h"
 #include "sim/Machine.h"
@@ -67,6 +69,13 @@ std::string hostPath(const char* name) {
 }
 
 win::HANDLE openRegularFile(const char* name, win::DWORD access, win::DWORD disposition) {
+    // CreateFileA does not open a folder as a file (that takes backup semantics): Windows
+    // refuses it with access denied, whereas the C library would open it for reading.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(hostPath(name), ignored)) {
+        lastError = win::ERROR_ACCESS_DENIED;
+        return win::INVALID_HANDLE_VALUE;
+    }
     const char* mode = "rb";
     if (disposition == win::CREATE_ALWAYS)
         mode = (access & win::GENERIC_READ) != 0 ? "w+b" : "wb";

@@ -184,7 +184,8 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE
     if (dataSize != nullptr) *dataSize = needed;
     if (data == nullptr) return static_cast<LONG>(ERROR_SUCCESS);
     if (room < needed) return static_cast<LONG>(ERROR_MORE_DATA);
-    std::memcpy(data, value.bytes.data(), needed);
+    // An empty value has no bytes to copy from (its vector may hold no storage at all).
+    if (needed != 0) std::memcpy(data, value.bytes.data(), needed);
     return static_cast<LONG>(ERROR_SUCCESS);
 }
 

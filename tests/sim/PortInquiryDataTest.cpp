@@ -74,6 +74,15 @@ TEST(PortInquiryData, TooSmallABufferFailsWithInsufficientBuffer) {
     EXPECT_EQ(zek::AdapterBusInfo(answer.data(), answer.size()).records(0).size(), 60u);
 }
 
+TEST(PortInquiryData, AnEmptyAnswerReturnsNoBytes) {
+    sim::Machine::instance().addPort(0).setInquiryDataAnswer({});
+    bool ok = false;
+    win::DWORD error = 0;
+    std::vector<std::uint8_t> answer = queryInquiryData("\\\\.\\scsi0:", 64, ok, error);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(answer.empty());
+}
+
 // The reader keeps inside whatever part of the answer it is given.
 TEST(AdapterBusInfo, TruncatedAnswersAreReadOnlyAsFarAsTheyGo) {
     sim::ScsiPort& port = sim::Machine::instance().addPort(0);
