@@ -1,11 +1,13 @@
 #include "sim/MachineDescription.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "sim/ClassDevice.h"
@@ -26,7 +28,7 @@ unit 0 0 1 0 lto gen=5 form=half transport=spi serial=ZK5H000101 claimed automat
 unit 0 0 2 0 lto gen=6 transport=spi serial=ZK6F000102
 # Port 1: a SAS library with two drives of the maker's driver inside, and a disk.
 port 1
-unit 1 0 0 0 changer serial=ZKLIB00201 name=library driver=zek
+unit 1 0 0 0 changer serial=ZKLIB00201 name=library driver=zek drives=2 slots=20 ioelements=4
 unit 1 0 1 0 lto gen=8 serial=ZK8F000202 name=drive1 driver=zek automation=yes
 unit 1 0 2 0 lto gen=9 form=half serial=ZK9H000203 name=drive2 driver=zek
 unit 1 0 5 0 disk serial=ZKDISK0204 claimed
@@ -97,6 +99,24 @@ std::optional<long> number(const std::string& text) {
     return value;
 }
 
+using Keys = std::set<std::string>;
+
+const Keys kUnitKeys = {"transport", "serial", "vendor", "product",     "revision",
+                        "type",      "name",   "reboot", "rebootreturn"};
+
+// The keys each kind of unit takes beside kUnitKeys.
+const std::map<std::string, Keys> kKindKeys = {
+    {"lto", {"gen", "form", "automation", "loadid"}},
+    {"enterprise", {"model", "automation", "loadid"}},
+    {"changer", {"transports", "slots", "ioelements", "drives"}},
+    {"disk", {}},
+};
+
+Keys unionOf(Keys keys, const Keys& more) {
+    keys.insert(more.begin(), more.end());
+    return keys;
+}
+
 class Builder {
   public:
     explicit Builder(MachineDescriptionResult& result) : result_(result) {}
@@ -105,6 +125,18 @@ class Builder {
 
   private:
     using Handler = bool (Builder::*)(const Statement&, std::string&);
+
+    // A statement: its handler, how many words it takes (the keyword first), the word that
+    // names a unit kind (0: none), its keys beside those of the kind, and its flags.
+    struct Form {
+        Handler handler;
+        std::size_t words;
+        std::size_t kindWord;
+        Keys keys;
+        Keys flags;
+    };
+
+    static bool checkWordsAndKeys(const Statement& s, const Form& form, std::string& error);
 
     bool port(const Statement& s, std::string& error);
     bool unit(const Statement& s, std::string& error);
@@ -126,17 +158,55 @@ class Builder {
 };
 
 bool Builder::run(const Statement& s, std::string& error) {
-    static const std::map<std::string, Handler> handlers = {
-        {"port", &Builder::port},       {"unit", &Builder::unit},
-        {"usbtape", &Builder::usbTape}, {"dos", &Builder::dosName},
-        {"library", &Builder::library}, {"cartridge", &Builder::cartridge},
+    static const std::map<std::string, Form> forms = {
+        {"port",
+         {&Builder::port,
+          2,
+          0,
+          {"maxtransfer", "pages", "alignment", "buses", "capabilities", "propertyquery", "vendor",
+           "service", "location", "provider", "driverversion", "driverdate", "driverdesc", "setup"},
+          {}}},
+        {"unit",
+         {&Builder::unit, 6, 5, unionOf(kUnitKeys, {"driver", "version"}), {"claimed", "absent"}}},
+        {"usbtape", {&Builder::usbTape, 3, 2, kUnitKeys, {}}},
+        {"dos", {&Builder::dosName, 2, 0, {}, {}}},
+        {"library", {&Builder::library, 3, 0, {"ready"}, {}}},
+        {"cartridge", {&Builder::cartridge, 4, 0, {}, {}}},
     };
-    auto handler = handlers.find(s.words[0]);
-    if (handler == handlers.end()) {
+    auto form = forms.find(s.words[0]);
+    if (form == forms.end()) {
         error = "unknown statement \"" + s.words[0] + "\"";
         return false;
     }
-    return (this->*handler->second)(s, error);
+    return checkWordsAndKeys(s, form->second, error) && (this->*form->second.handler)(s, error);
+}
+
+// Refuses a word past the statement's last, and a key or flag it does not take (a misspelt one
+// would otherwise be ignored). The keys of a missing or unknown kind are not checked: the kind is
+// the error.
+bool Builder::checkWordsAndKeys(const Statement& s, const Form& form, std::string& error) {
+    if (s.words.size() > form.words) {
+        error = "unexpected word \"" + s.words[form.words] + "\"";
+        return false;
+    }
+    Keys keys = form.keys;
+    if (form.kindWord != 0) {
+        if (s.words.size() <= form.kindWord) return true;
+        auto kind = kKindKeys.find(s.words[form.kindWord]);
+        if (kind == kKindKeys.end()) return true;
+        keys = unionOf(keys, kind->second);
+    }
+    for (const auto& [key, value] : s.values) {
+        if (keys.count(key) != 0) continue;
+        error = "unknown key \"" + key + "\" for " + s.words[0];
+        return false;
+    }
+    for (const std::string& flag : s.flags) {
+        if (form.flags.count(flag) != 0) continue;
+        error = "unexpected word \"" + flag + "\"";
+        return false;
+    }
+    return true;
 }
 
 // Reads `count` numbers after the keyword.
@@ -259,6 +329,38 @@ bool describeTapeVpd(TapeDrive& drive, const Statement& s, std::string& error) {
     return true;
 }
 
+// transports=, slots=, ioelements=, drives=: how many elements of each type a library has.
+// Each type's addresses start where the default layout puts them, so the bounds keep the
+// ranges apart.
+std::optional<ChangerLayout> changerLayout(const Statement& s, std::string& error) {
+    ChangerLayout layout;
+    const struct {
+        const char* key;
+        std::uint16_t ChangerLayout::*count;
+        long least;
+        long most;
+    } counts[] = {
+        {"transports", &ChangerLayout::transports, 1,
+         layout.firstImportExport - layout.firstTransport},
+        {"ioelements", &ChangerLayout::importExport, 0,
+         layout.firstDataTransfer - layout.firstImportExport},
+        {"drives", &ChangerLayout::dataTransfer, 1, layout.firstStorage - layout.firstDataTransfer},
+        {"slots", &ChangerLayout::storage, 1, 0x10000 - layout.firstStorage},
+    };
+    for (const auto& count : counts) {
+        auto value = s.values.find(count.key);
+        if (value == s.values.end()) continue;
+        std::optional<long> parsed = number(value->second);
+        if (!parsed || *parsed < count.least || *parsed > count.most) {
+            error = std::string(count.key) + " needs a number from " + std::to_string(count.least) +
+                    " to " + std::to_string(count.most);
+            return std::nullopt;
+        }
+        layout.*count.count = static_cast<std::uint16_t>(*parsed);
+    }
+    return layout;
+}
+
 std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statement& s,
                                            std::string& error) {
     std::optional<Transport> transport =
@@ -307,7 +409,9 @@ std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statem
     }
     std::shared_ptr<SpcUnit> unit;
     if (kind == "changer") {
-        unit = std::make_shared<MediumChanger>(ChangerLayout{}, identity);
+        std::optional<ChangerLayout> layout = changerLayout(s, error);
+        if (!layout) return nullptr;
+        unit = std::make_shared<MediumChanger>(*layout, identity);
     } else if (kind == "disk") {
         unit = std::make_shared<SpcUnit>(identity);
     } else {
@@ -360,6 +464,12 @@ bool Builder::unit(const Statement& s, std::string& error) {
     ScsiPort* port = Machine::instance().port(static_cast<int>(a[0]));
     if (port == nullptr) {
         error = "port " + std::to_string(a[0]) + " is not described";
+        return false;
+    }
+    if (port->find(static_cast<std::uint8_t>(a[1]), static_cast<std::uint8_t>(a[2]),
+                   static_cast<std::uint8_t>(a[3])) != nullptr) {
+        error = "port " + std::to_string(a[0]) + " has a unit at bus " + std::to_string(a[1]) +
+                ", target " + std::to_string(a[2]) + ", lun " + std::to_string(a[3]) + " already";
         return false;
     }
     std::shared_ptr<SpcUnit> unit = makeUnit(s.words[5], s, error);
@@ -468,11 +578,15 @@ MachineDescriptionResult loadMachineDescription(std::istream& description) {
 }
 
 MachineDescriptionResult loadMachineDescriptionFile(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
+    // A folder opens as a stream on some systems and then reads as an empty machine.
+    std::error_code ignored;
+    const bool folder = std::filesystem::is_directory(path, ignored);
+    std::ifstream file;
+    if (!folder) file.open(path);
+    if (folder || !file) {
         MachineDescriptionResult result;
         result.ok = false;
-        result.error = "cannot read " + path;
+        result.error = "cannot read " + path + (folder ? ": it is a folder" : "");
         return result;
     }
     return loadMachineDescription(file);

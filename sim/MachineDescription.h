@@ -17,7 +17,9 @@
 //   library <changer id> <drive id> [ready=<seconds>]
 //   cartridge <changer id> <element address> <volume tag>
 //
-// Kinds: lto (gen=<n>, form=full|half|gen), enterprise (model=R52|R53|83W|86W), changer, disk.
+// Kinds: lto (gen=<n>, form=full|half|gen), enterprise (model=R52|R53|83W|86W), changer
+// (transports=<n> from 1 to 15, ioelements=<n> from 0 to 240, drives=<n> from 1 to 768,
+// slots=<n> from 1 to 64512; by default 1, 4, 2 and 20), disk.
 // Tape drives also take automation=yes|no (the automation-ready flag of their vital product
 // data; no unless given) and loadid=<number> (the firmware load id of INQUIRY page 03h).
 // Identity keys of every kind: transport=sas|fc|spi, serial=, vendor=, product=, revision=,
@@ -29,6 +31,9 @@
 // class driver. The port's adapter data are what device setup and the adapter's driver key tell
 // ("setup=no": setup does not list it). "absent" puts the unit on its port dropped off, until the
 // port is rescanned. "library" puts a drive into the next free data transfer element of a changer.
+//
+// A statement is refused (with its line) when it has a word past its last one, a key or flag
+// it does not take, or, for a unit, an address on its port that another unit has already.
 #pragma once
 
 #include <istream>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -129,6 +130,36 @@ TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
         {"port 0\nunit 0 0 1 0 lto reboot=soon\n", 2, "reboot needs a number of seconds"},
         {"port 0\nunit 0 0 1 0 lto rebootreturn=later\n", 2,
          "rebootreturn needs itself, rescan, never or notready"},
+        // Keys, flags and words a statement does not take.
+        {"port 0 maxtransfers=65536\n", 1, "unknown key \"maxtransfers\" for port"},
+        {"port 0\nunit 0 0 1 0 lto gen=8 sreial=ZK1\n", 2, "unknown key \"sreial\" for unit"},
+        {"port 0\nunit 0 0 1 0 disk gen=8\n", 2, "unknown key \"gen\" for unit"},
+        {"port 0\nunit 0 0 1 0 lto drives=4\n", 2, "unknown key \"drives\" for unit"},
+        {"port 0\nunit 0 0 1 0 changer automation=yes\n", 2, "unknown key \"automation\" for unit"},
+        {"usbtape Tape1 lto driver=zek\n", 1, "unknown key \"driver\" for usbtape"},
+        {"port 0\nunit 0 0 1 0 changer name=c\nunit 0 0 2 0 lto name=a\nlibrary c a redy=5\n", 4,
+         "unknown key \"redy\" for library"},
+        {"dos COM1 kind=serial\n", 1, "unknown key \"kind\" for dos"},
+        {"port 0\nunit 0 0 1 0 lto claimd\n", 2, "unexpected word \"claimd\""},
+        {"port 0 claimed\n", 1, "unexpected word \"claimed\""},
+        {"port 0 1\n", 1, "unexpected word \"1\""},
+        {"usbtape Tape1 lto absent\n", 1, "unexpected word \"absent\""},
+        // One unit per address of a port; the same address on another bus or port is another.
+        {"port 0\nport 1\nunit 0 0 1 0 lto\nunit 0 1 1 0 lto\nunit 1 0 1 0 lto\nunit 0 0 1 1 lto\n"
+         "unit 0 0 1 0 disk\n",
+         7, "port 0 has a unit at bus 0, target 1, lun 0 already"},
+        // A library's geometry, at its bounds and one past them.
+        {"port 0\nunit 0 0 1 0 changer transports=0\n", 2,
+         "transports needs a number from 1 to 15"},
+        {"port 0\nunit 0 0 1 0 changer transports=16\n", 2,
+         "transports needs a number from 1 to 15"},
+        {"port 0\nunit 0 0 1 0 changer ioelements=241\n", 2,
+         "ioelements needs a number from 0 to 240"},
+        {"port 0\nunit 0 0 1 0 changer drives=0\n", 2, "drives needs a number from 1 to 768"},
+        {"port 0\nunit 0 0 1 0 changer drives=769\n", 2, "drives needs a number from 1 to 768"},
+        {"port 0\nunit 0 0 1 0 changer slots=0\n", 2, "slots needs a number from 1 to 64512"},
+        {"port 0\nunit 0 0 1 0 changer slots=64513\n", 2, "slots needs a number from 1 to 64512"},
+        {"port 0\nunit 0 0 1 0 changer slots=many\n", 2, "slots needs a number from 1 to 64512"},
     };
     for (const Case& c : cases) {
         sim::Machine::instance().reset();
@@ -167,10 +198,67 @@ TEST(MachineDescription, SetsHowAUnitComesBackFromItsReboot) {
 
 TEST(MachineDescription, ReadsAFile) {
     zektest::TempWorkDir dir;
-    EXPECT_FALSE(sim::loadMachineDescriptionFile("machine.txt").ok);
+    sim::MachineDescriptionResult missing = sim::loadMachineDescriptionFile("machine.txt");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, "cannot read machine.txt");
     dir.write("machine.txt", "port 0\nunit 0 0 1 0 lto gen=8\n");
     EXPECT_TRUE(sim::loadMachineDescriptionFile("machine.txt").ok);
     EXPECT_EQ(sim::Machine::instance().port(0)->units().size(), 1u);
+
+    std::filesystem::create_directory(dir.path() / "machines");
+    sim::MachineDescriptionResult folder = sim::loadMachineDescriptionFile("machines");
+    EXPECT_FALSE(folder.ok);
+    EXPECT_EQ(folder.line, 0);
+    EXPECT_EQ(folder.error, "cannot read machines: it is a folder");
+}
+
+// Element addresses of each type of a library described with its geometry.
+std::vector<std::uint16_t> addressesOf(sim::MediumChanger& changer, sim::ElementKind kind) {
+    std::vector<std::uint16_t> addresses;
+    for (const sim::ChangerElement& element : changer.elements())
+        if (element.kind == kind) addresses.push_back(element.address);
+    return addresses;
+}
+
+std::vector<std::uint16_t> range(std::uint16_t first, std::uint16_t count) {
+    std::vector<std::uint16_t> addresses;
+    for (std::uint16_t i = 0; i < count; ++i)
+        addresses.push_back(static_cast<std::uint16_t>(first + i));
+    return addresses;
+}
+
+TEST(MachineDescription, SetsALibrarysGeometry) {
+    sim::MachineDescriptionResult result = load(
+        "port 0\n"
+        "unit 0 0 0 0 changer name=big transports=2 slots=50 ioelements=0 drives=4\n"
+        "unit 0 0 1 0 changer name=edge transports=15 slots=64512 ioelements=240 drives=768\n"
+        "unit 0 0 2 0 changer name=plain\n"
+        "unit 0 0 3 0 lto name=d1 serial=ZKD1\nunit 0 0 4 0 lto name=d2 serial=ZKD2\n"
+        "unit 0 0 5 0 lto name=d3 serial=ZKD3\nunit 0 0 6 0 lto name=d4 serial=ZKD4\n"
+        "library big d1\nlibrary big d2\nlibrary big d3\nlibrary big d4\n"
+        "cartridge big 0x0431 LAST01L9\n");
+    ASSERT_TRUE(result.ok) << result.line << ": " << result.error;
+    const struct {
+        const char* name;
+        std::uint16_t transports, slots, ioElements, drives;
+    } libraries[] = {{"big", 2, 50, 0, 4}, {"edge", 15, 64512, 240, 768}, {"plain", 1, 20, 4, 2}};
+    for (const auto& l : libraries) {
+        SCOPED_TRACE(l.name);
+        auto changer = std::dynamic_pointer_cast<sim::MediumChanger>(result.units.at(l.name));
+        ASSERT_NE(changer, nullptr);
+        EXPECT_EQ(addressesOf(*changer, sim::ElementKind::Transport), range(0x0001, l.transports));
+        EXPECT_EQ(addressesOf(*changer, sim::ElementKind::Storage), range(0x0400, l.slots));
+        EXPECT_EQ(addressesOf(*changer, sim::ElementKind::ImportExport),
+                  range(0x0010, l.ioElements));
+        EXPECT_EQ(addressesOf(*changer, sim::ElementKind::DataTransfer), range(0x0100, l.drives));
+    }
+    auto big = std::dynamic_pointer_cast<sim::MediumChanger>(result.units.at("big"));
+    for (std::uint16_t drive = 0; drive < 4; ++drive)
+        EXPECT_EQ(big->element(static_cast<std::uint16_t>(0x0100 + drive))
+                      ->identifier.find("ZKD" + std::to_string(drive + 1)),
+                  24u)
+            << drive;
+    EXPECT_EQ(big->element(0x0431)->volumeTag, "LAST01L9");
 }
 
 TEST(MachineDescription, DefaultMachineHasDrivesOfSeveralGenerationsAndALibrary) {
