@@ -8,6 +8,7 @@
 
 #include "core/Logger.h"
 #include "core/ScsiCmdRequestSense.h"
+#include "core/TypeName.h"
 #include "core/WinText.h"
 #include "core/ZEKChangerCmdRequestSense.h"
 #include "core/ZEKScsiCmdRequestSense.h"
@@ -39,11 +40,6 @@ const OpenAccess& accessFor(unsigned int mode) {
     for (const OpenAccess& entry : kOpenAccess)
         if (entry.mode == mode) return entry;
     return kInvalidModeAccess;
-}
-
-std::string className(const ScsiCommand& command) {
-    const char* name = typeid(command).name();
-    return name[0] == '*' ? name + 1 : name;
 }
 
 bool namesTapeDevice(std::string path) {
@@ -288,7 +284,7 @@ ReturnCode ZEKScsiTarget::scsiExecCmd(ZEKScsiCommand& cmd) {
     if (result != RC_CMD_OK && result != RC_CMD_NOT_SUPPORTED)
         cmd.setAdditionalFailureCode(win::GetLastError());
 
-    std::string name = className(cmd);
+    std::string name = zek::readableTypeName(typeid(cmd));
     double elapsed = secondsBetween(started, finished);
     if (elapsed > static_cast<double>(cmd.getTimeOut())) {
         logger->logError("SCSI", 19,

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "core/Logger.h"
+#include "core/TypeName.h"
 #include "core/ZEKScsiTarget.h"
 
 namespace {
@@ -51,11 +52,6 @@ std::string hostAdapterBlock(ScsiTarget& device) {
         if (std::strcmp(key, "HBA Firmware") != 0) block += '\n';
     }
     return block;
-}
-
-std::string typeName(const ScsiTarget& device) {
-    const char* name = typeid(device).name();
-    return name[0] == '*' ? name + 1 : name;
 }
 
 }  // namespace
@@ -269,7 +265,7 @@ void DeviceController::printDeviceListIntoLog() {
                         device.getSerialNumber(), device.getInterfaceType(), device.getDriverName(),
                         device.getTapeDrvVersion(), device.getHostAdapterId(),
                         device.getBusNumber(), std::to_string(device.getTargetId()).c_str(),
-                        std::to_string(device.getLun()).c_str(), typeName(device).c_str(),
+                        std::to_string(device.getLun()).c_str(), zek::readableTypeName(typeid(device)).c_str(),
                         hostAdapterBlock(device).c_str());
     }
 }

@@ -370,7 +370,16 @@ TEST_F(DriverDeviceObject, OpcodeTimeOutOfTheModelReplacesTheCommandsOwn) {
 TEST_F(DriverDeviceObject, DriverOnlyCommands) {
     ASSERT_EQ(open("\\\\.\\Tape0"), RC_CMD_OK);
     DriverOnlyCommand unsupported(RC_CMD_NOT_SUPPORTED);
-    EXPECT_EQ(target.scsiExecCmd(unsupported), RC_CMD_NOT_SUPPORTED);
+    {
+        zektest::CaptureStdout out;
+        logger->setLogLevel(LOG_LEVEL_DEBUG);
+        EXPECT_EQ(target.scsiExecCmd(unsupported), RC_CMD_NOT_SUPPORTED);
+        logger->setLogLevel(LOG_LEVEL_OFF);
+        // The class name as written in the source, not the compiler's mangled form.
+        EXPECT_EQ(zektest::withoutTimes(out.lines()),
+                  std::vector<std::string>{"SCSI0019D ZEKScsiTarget::scsiExecCmd, cmd (anonymous "
+                                           "namespace)::DriverOnlyCommand is not supported"});
+    }
     EXPECT_EQ(unsupported.getAdditionalFailureCode(), 0u);
     EXPECT_EQ(tapeDriver->requestSenseCount(), 0);
 
@@ -386,11 +395,12 @@ TEST_F(DriverDeviceObject, DriverOnlyCommands) {
     EXPECT_EQ(refused.getAdditionalFailureCode(), win::ERROR_GEN_FAILURE);
     EXPECT_EQ(refused.getSenseKey(), 0x04);
     std::vector<std::string> lines = zektest::withoutTimes(out.lines());
-    EXPECT_NE(
-        std::find(
-            lines.begin(), lines.end(),
-            "SCSI0019D ZEKScsiTarget::scsiExecCmd failed for ZEK cmd, SK/ASC/ASCQ 04h-40h-01h"),
-        lines.end());
+    for (const char* line :
+         {"SCSI0019D ZEKScsiTarget::scsiExecCmd failed for ZEK cmd (anonymous "
+          "namespace)::DriverOnlyCommand, errno 31 - A device attached to the system is not "
+          "functioning.",
+          "SCSI0019D ZEKScsiTarget::scsiExecCmd failed for ZEK cmd, SK/ASC/ASCQ 04h-40h-01h"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 TEST_F(DriverDeviceObject, DriverOnlyCommandOnAChangerAsksTheTapeFlavour) {

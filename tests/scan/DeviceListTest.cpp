@@ -412,13 +412,12 @@ TEST_F(DeviceList, PrintShowsEachDeviceWithItsHostAdapterProperties) {
         "SCSI0014D printDeviceListIntoLog() 2",
         "SCSI0014I Device # 0 [ZEK     ]-[ULT3580-TD8     ]-[K4K1] Type:1 SN: SN-PLAIN, Interface "
         "SAS, Driver "
-        "\\\\.\\scsi1: Version WinDefault, 1-0-3-0, rtti 10ScsiTarget",
+        "\\\\.\\scsi1: Version WinDefault, 1-0-3-0, rtti ScsiTarget",
         "          HBA Vendor.................... [Simulated Adapters]",
         "          HBA Driver Date............... [1-1-2020]",
         "          HBA Firmware.................. [1.0]",
         "SCSI0014I Device # 1 []-[]-[] Type:255 SN: SN-DRV, Interface , Driver \\\\.\\Tape0 "
-        "Version , 0-2-4-1, rtti "
-        "13ZEKScsiTarget",
+        "Version , 0-2-4-1, rtti ZEKScsiTarget",
         "",
     };
     EXPECT_EQ(zektest::withoutTimes(out.lines()), expected);
