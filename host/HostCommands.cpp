@@ -4,9 +4,14 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "host/MachineSetup.h"
+#include "host/ReportFile.h"
+#include "host/ResultCodes.h"
+#include "update/ApiCodes.h"
 
 namespace jorvhost {
 
@@ -14,8 +19,10 @@ namespace {
 
 constexpr HostCommand kCommands[] = {
     {"version", "", "print the library's version text", 0, 0, runVersion},
-    {"scan", "", "scan the SCSI ports and write the inventory of the supported devices", 0, 0, runScan},
-    {"update", "DEVICE", "scan, then update supported device DEVICE (0 is the first)", 1, 1, runUpdate},
+    {"scan", "", "scan the SCSI ports and write the inventory of the supported devices", 0, 0,
+     runScan},
+    {"update", "DEVICE", "scan, then update supported device DEVICE (0 is the first)", 1, 1,
+     runUpdate},
     {"update-all", "", "scan, then update every supported device", 0, 0, runUpdateAll},
 };
 
@@ -26,8 +33,10 @@ constexpr const char* kHelpIntroduction =
     "finds its exported functions by their plain names and calls them. The library reads\n"
     "Config.txt and Devlist.txt, the microcode files they name, and writes its reports\n"
     "(scsiInv.txt, scsiExe.txt) in the working directory; its log lines go to standard output.\n"
-    "The exit code is the library's result code, 64 for a wrong command line and 69 when the\n"
-    "library or one of its entry points cannot be found.\n";
+    "After each call the host prints the result code with its name and meaning, and whether\n"
+    "this call wrote the report file (a folder of that name or a file that cannot be written\n"
+    "is left as it was). The exit code is the library's result code (listed below), 64 for a\n"
+    "wrong command line and 69 when the library or one of its entry points cannot be found.\n";
 
 constexpr const char* kHelpOptions =
     "\n"
@@ -56,36 +65,75 @@ int runVersion(HostSession& session) {
     return 0;
 }
 
-int runScan(HostSession& session) {
+namespace {
+
+// Calls scanScsiBus with the mode and says where the inventory went; the library's result, or
+// kExitUnavailable.
+int scan(HostSession& session) {
     auto scanScsiBus = session.entryPoint<int (*)(int)>("scanScsiBus");
     if (scanScsiBus == nullptr) return kExitUnavailable;
     const int mode = session.options.mode;
+    ReportFile inventory("scsiInv.txt");
     const int result = scanScsiBus(mode);
     // Mode 2 has shown the inventory on standard output already; mode 4 writes none.
-    const std::filesystem::path inventory = std::filesystem::current_path() / "scsiInv.txt";
-    if (mode == 4)
+    if (mode == API_MODE_NO_INVENTORY)
         session.out << "No inventory written (mode 4)\n";
-    else if (mode != 2 && std::filesystem::exists(inventory))
-        session.out << "Inventory written to " << inventory.string() << "\n";
-    session.out << "scanScsiBus returned " << result << "\n";
+    else if (mode != API_MODE_STDOUT)
+        session.out << reportLine("Inventory written to", "Inventory not written to", inventory)
+                    << "\n";
+    session.out << "scanScsiBus returned " << describeResult(result) << "\n";
+    if (result == FW_NO_DRIVE_CONNECTED) session.out << "The scan found no supported device\n";
     return result;
 }
 
-namespace {
+void sayWhereTheReportWent(HostSession& session, ReportFile& report) {
+    if (session.options.mode != API_MODE_STDOUT)
+        session.out << reportLine("Execution report:", "Execution report not written to", report)
+                    << "\n";
+}
 
-// The library keeps the supported devices of the last scan for as long as it is loaded, so an
-// update follows a scan in the same run, as the firmware-update host does it.
-bool scanBeforeUpdate(HostSession& session) { return runScan(session) != kExitUnavailable; }
+std::string callText(const std::string& function, const std::vector<std::string>& arguments) {
+    std::string text = function + "(";
+    for (std::size_t i = 0; i < arguments.size(); ++i) text += (i == 0 ? "" : ", ") + arguments[i];
+    return text + ")";
+}
 
-int finishUpdate(HostSession& session, const std::string& call, int result) {
-    session.out << call << " returned " << result << "\n";
-    if (session.options.mode != 2)
-        session.out << "Execution report: " << std::filesystem::absolute("scsiExe.txt").string() << "\n";
-    return result;
+const char* boolText(bool value) {
+    return value ? "true" : "false";
+}
+
+bool isReadableFile(const char* name) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(name, ignored) && std::ifstream(name).is_open();
+}
+
+std::size_t deviceElements(const std::filesystem::path& report) {
+    std::ifstream file(report);
+    std::size_t count = 0;
+    for (std::string line; std::getline(file, line);)
+        if (line.find("<Device ") != std::string::npos) ++count;
+    return count;
+}
+
+// Why an update of every device updated none, or an empty text when it cannot tell that it did.
+// Without Config.txt entries every device is skipped and the report has no Device element; in
+// mode 2 the report has gone to standard output, so only the first two reasons are seen.
+std::string whyNothingWasUpdated(int scanResult, ReportFile& report) {
+    if (scanResult == FW_NO_DRIVE_CONNECTED) return "no supported device";
+    if (!isReadableFile("Config.txt")) return "Config.txt cannot be read";
+    if (report.written() && deviceElements(report.path()) == 0)
+        return "Config.txt has no entry for any supported device";
+    return "";
 }
 
 }  // namespace
 
+int runScan(HostSession& session) {
+    return scan(session);
+}
+
+// The library keeps the supported devices of the last scan for as long as it is loaded, so an
+// update follows a scan in the same run, as the firmware-update host does it.
 int runUpdate(HostSession& session) {
     const std::string& text = session.options.arguments[0];
     errno = 0;
@@ -96,23 +144,32 @@ int runUpdate(HostSession& session) {
         return kExitUsage;
     }
     auto updateFirmware = session.entryPoint<int (*)(int, int, bool)>("updateFirmware");
-    if (updateFirmware == nullptr || !scanBeforeUpdate(session)) return kExitUnavailable;
+    if (updateFirmware == nullptr || scan(session) == kExitUnavailable) return kExitUnavailable;
     const HostOptions& o = session.options;
-    int result = updateFirmware(static_cast<int>(device), o.mode, o.force);
-    return finishUpdate(session,
-                        "updateFirmware(" + std::to_string(device) + ", " + std::to_string(o.mode) + ", " +
-                            (o.force ? "true" : "false") + ")",
-                        result);
+    ReportFile report("scsiExe.txt");
+    const int result = updateFirmware(static_cast<int>(device), o.mode, o.force);
+    session.out << callText("updateFirmware",
+                            {std::to_string(device), std::to_string(o.mode), boolText(o.force)})
+                << " returned " << describeResult(result) << "\n";
+    sayWhereTheReportWent(session, report);
+    return result;
 }
 
 int runUpdateAll(HostSession& session) {
-    auto updateFirmwareAllDevices = session.entryPoint<int (*)(int, bool)>("updateFirmwareAllDevices");
-    if (updateFirmwareAllDevices == nullptr || !scanBeforeUpdate(session)) return kExitUnavailable;
+    auto updateFirmwareAllDevices =
+        session.entryPoint<int (*)(int, bool)>("updateFirmwareAllDevices");
+    if (updateFirmwareAllDevices == nullptr) return kExitUnavailable;
+    const int scanResult = scan(session);
+    if (scanResult == kExitUnavailable) return kExitUnavailable;
     const HostOptions& o = session.options;
-    int result = updateFirmwareAllDevices(o.mode, o.force);
-    return finishUpdate(
-        session, "updateFirmwareAllDevices(" + std::to_string(o.mode) + ", " + (o.force ? "true" : "false") + ")",
-        result);
+    ReportFile report("scsiExe.txt");
+    const int result = updateFirmwareAllDevices(o.mode, o.force);
+    session.out << callText("updateFirmwareAllDevices", {std::to_string(o.mode), boolText(o.force)})
+                << " returned " << describeResult(result) << "\n";
+    sayWhereTheReportWent(session, report);
+    std::string nothing = whyNothingWasUpdated(scanResult, report);
+    if (!nothing.empty()) session.out << "Nothing updated: " << nothing << "\n";
+    return result;
 }
 
 const HostCommand* findCommand(const std::string& name) {
@@ -132,6 +189,8 @@ void printHelp(std::ostream& out) {
     }
     out << kHelpOptions;
     if (hasSimulatedMachine()) out << kHelpMachine;
+    out << "\nResult codes of the library:\n";
+    printResultCodes(out);
 }
 
 int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -41,7 +41,8 @@ struct HostCommand {
 };
 
 int runVersion(HostSession& session);
-// Calls scanScsiBus with the mode; says where the inventory went.
+// Each calls the library and prints its result code with name and meaning and where its report
+// went; update and update-all scan first.
 int runScan(HostSession& session);
 int runUpdate(HostSession& session);
 int runUpdateAll(HostSession& session);

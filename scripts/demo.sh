@@ -29,7 +29,7 @@ grep -E '^(MAIN|DLFW|VEVE)[0-9]{4}[DIWE] ' jorvhost.log |
     grep -E 'updateFirmware|START|Product is|detected the Bug|Microcode Filename|Download Firmware|Media is|Filesize|Write Buffer|reboot completed|Work Around|RESCAN_BUS|Firmware upgrade|Error -|Warning -' || true
 echo
 echo "== The host program"
-grep -E '^(Inventory written|No inventory|scanScsiBus returned|updateFirmware|Execution report:)' jorvhost.log || true
+grep -E '^(Inventory |No inventory|scanScsiBus returned|The scan found|updateFirmware|Execution report|Nothing updated)' jorvhost.log || true
 echo
 echo "== Execution report (scsiExe.txt)"
 cat scsiExe.txt

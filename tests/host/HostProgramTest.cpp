@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "CaptureStdout.h"
+#include "HostRun.h"
 #include "TempWorkDir.h"
 #include "host/HostCommands.h"
 #include "host/HostOptions.h"
 #include "host/LoadedLibrary.h"
+#include "host/ResultCodes.h"
 #include "sim/Machine.h"
 #include "sim/SpcUnit.h"
 #include "update/ExportedFunctions.h"
@@ -114,18 +116,8 @@ TEST(HostCommandLine, OptionsAnywhereThenCommandAndArguments) {
     }
 }
 
-struct HostRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-HostRun runHost(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    int exitCode = jorvhost::runHost(args, out, err);
-    return {exitCode, out.str(), err.str()};
-}
+using hosttest::HostRun;
+using hosttest::runHost;
 
 TEST(HostProgram, VersionComesFromTheLoadedLibrary) {
     HostRun run = runHost({"version"});
@@ -191,15 +183,61 @@ TEST(HostProgram, BuildsTheSimulatedMachineFromItsDescriptionOrTheDefault) {
     run = runHost({"--machine", "missing.txt", "version"});
     EXPECT_EQ(run.exitCode, 64);
     EXPECT_EQ(run.err, "jorvhost: missing.txt: cannot read missing.txt\n");
+
+    // Misspelt keys, a unit described twice and a folder are refused as well.
+    dir.write("misspelt.txt", "port 4\nunit 4 0 1 0 lto gen=7 serail=ZK1\n");
+    dir.write("twice.txt", "port 4\nunit 4 0 1 0 lto\nunit 4 0 1 0 changer\n");
+    std::filesystem::create_directory(dir.path() / "machines");
+    const struct {
+        const char* file;
+        const char* err;
+    } refused[] = {
+        {"misspelt.txt", "jorvhost: misspelt.txt, line 2: unknown key \"serail\" for unit\n"},
+        {"twice.txt",
+         "jorvhost: twice.txt, line 3: port 4 has a unit at bus 0, target 1, lun 0 already\n"},
+        {"machines", "jorvhost: machines: cannot read machines: it is a folder\n"},
+    };
+    for (const auto& r : refused) {
+        run = runHost({"--machine", r.file, "version"});
+        EXPECT_EQ(run.exitCode, 64) << r.file;
+        EXPECT_EQ(run.err, r.err);
+        EXPECT_EQ(run.out, "") << r.file;
+    }
 }
 
-TEST(HostProgram, HelpNamesEveryCommandAndOption) {
+TEST(HostProgram, HelpNamesEveryCommandOptionAndResultCode) {
     HostRun run = runHost({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"version", "scan", "update DEVICE", "update-all", "--dir DIR",
-                             "--library FILE", "--mode N", "--force", "--machine FILE", "Config.txt",
-                             "Devlist.txt"})
+    for (const char* word :
+         {"version", "scan", "update DEVICE", "update-all", "--dir DIR", "--library FILE",
+          "--mode N", "--force", "--machine FILE", "Config.txt", "Devlist.txt"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    const char* const names[] = {"FW_NO_ERROR",           "FW_DEVICE_DISCONNECTED",
+                                 "FW_INVALID_FILENAME",   "FW_CORRUPTED_FILE",
+                                 "FW_UPDATE_FAILED",      "FW_REBOOT_FAILED",
+                                 "FW_NO_DRIVE_CONNECTED", "FW_INVALID_UCODE",
+                                 "FW_CONFIG_ERROR",       "FW_NO_MEMORY"};
+    for (int code = 0; code < 10; ++code) {
+        std::string line = "\n  " + std::to_string(code) + " " + names[code] + ": ";
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(run.out.find("\n  6 FW_NO_DRIVE_CONNECTED: no supported device\n"),
+              std::string::npos);
+}
+
+TEST(HostResults, EachCodeShowsItsNameAndMeaning) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {0, "0 FW_NO_ERROR: success"},
+        {2, "2 FW_INVALID_FILENAME: the microcode file cannot be opened"},
+        {6, "6 FW_NO_DRIVE_CONNECTED: no supported device"},
+        {9, "9 FW_NO_MEMORY: no memory for the microcode file"},
+        {10, "10 (not a result code of the library)"},
+        {-1, "-1 (not a result code of the library)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(jorvhost::describeResult(c.code), c.text);
 }
 
 std::size_t deviceElements(const std::string& xml) {
@@ -222,7 +260,7 @@ TEST(HostProgram, ScanWritesTheInventoryOrShowsIt) {
     HostRun run = runHost({"scan"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Inventory written to " + (dir.path() / "scsiInv.txt").string() +
-                           "\nscanScsiBus returned 0\n");
+                           "\nscanScsiBus returned 0 FW_NO_ERROR: success\n");
     // The file is written in text mode: line ends of the platform.
     std::string inventory = dir.read("scsiInv.txt");
     inventory.erase(std::remove(inventory.begin(), inventory.end(), '\r'), inventory.end());
@@ -235,13 +273,14 @@ TEST(HostProgram, ScanWritesTheInventoryOrShowsIt) {
 
     std::filesystem::remove(dir.path() / "scsiInv.txt");
     run = runHost({"--mode", "2", "scan"});
-    EXPECT_EQ(run.out, "scanScsiBus returned 0\n");
+    EXPECT_EQ(run.out, "scanScsiBus returned 0 FW_NO_ERROR: success\n");
     EXPECT_FALSE(dir.exists("scsiInv.txt"));
     EXPECT_EQ(library.text(), inventory + "\n");
 
     library.clear();
     run = runHost({"--mode", "4", "scan"});
-    EXPECT_EQ(run.out, "No inventory written (mode 4)\nscanScsiBus returned 0\n");
+    EXPECT_EQ(run.out,
+              "No inventory written (mode 4)\nscanScsiBus returned 0 FW_NO_ERROR: success\n");
     EXPECT_FALSE(dir.exists("scsiInv.txt"));
     EXPECT_EQ(library.text(), "");
 
@@ -249,6 +288,9 @@ TEST(HostProgram, ScanWritesTheInventoryOrShowsIt) {
     dir.write("Devlist.txt", std::string("# nothing is supported\n"));
     run = runHost({"scan"});
     EXPECT_EQ(run.exitCode, 6);
+    EXPECT_EQ(run.out, "Inventory written to " + (dir.path() / "scsiInv.txt").string() +
+                           "\nscanScsiBus returned 6 FW_NO_DRIVE_CONNECTED: no supported device\n"
+                           "The scan found no supported device\n");
     EXPECT_EQ(deviceElements(dir.read("scsiInv.txt")), 0u);
     jorvFini();
     libraryMode = false;
@@ -265,18 +307,17 @@ std::string revisionAt(int port, std::uint8_t target) {
 // drive takes its image, the enterprise drive after its port has lost it and been rescanned.
 TEST(HostProgram, UpdateCommandsScanFirstAndUpdateFromTheExampleImages) {
     zektest::TempWorkDir dir;
-    // The example files; the example host program's folder stays behind.
-    for (const auto& file : std::filesystem::directory_iterator(ZEK_EXAMPLES_DIR))
-        if (file.is_regular_file())
-            std::filesystem::copy_file(file.path(), dir.path() / file.path().filename());
+    hosttest::copyExamples(dir);
     zektest::CaptureStdout library;
-    const std::string scanned =
-        "Inventory written to " + (dir.path() / "scsiInv.txt").string() + "\nscanScsiBus returned 0\n";
+    const std::string scanned = "Inventory written to " + (dir.path() / "scsiInv.txt").string() +
+                                "\nscanScsiBus returned 0 FW_NO_ERROR: success\n";
     const std::string report = "Execution report: " + (dir.path() / "scsiExe.txt").string() + "\n";
 
     HostRun run = runHost({"update-all"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, scanned + "updateFirmwareAllDevices(0, false) returned 0\n" + report);
+    EXPECT_EQ(
+        run.out,
+        scanned + "updateFirmwareAllDevices(0, false) returned 0 FW_NO_ERROR: success\n" + report);
     std::string xml = dir.readText("scsiExe.txt");
     EXPECT_EQ(deviceElements(xml), 5u);
     EXPECT_EQ(xml.find("result=\"false\""), std::string::npos) << xml;
@@ -290,14 +331,21 @@ TEST(HostProgram, UpdateCommandsScanFirstAndUpdateFromTheExampleImages) {
     // A new run builds the machine anew; with --force the level is not compared.
     run = runHost({"--force", "--mode", "2", "update", "3"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "scanScsiBus returned 0\nupdateFirmware(3, 2, true) returned 0\n");
-    EXPECT_NE(library.text().find("<Message id=\"0\">Firmware update successful</Message>"), std::string::npos);
+    EXPECT_EQ(run.out,
+              "scanScsiBus returned 0 FW_NO_ERROR: success\nupdateFirmware(3, 2, true) returned 0 "
+              "FW_NO_ERROR: success\n");
+    EXPECT_NE(library.text().find("<Message id=\"0\">Firmware update successful</Message>"),
+              std::string::npos);
     EXPECT_EQ(revisionAt(2, 3), "4A41");
     EXPECT_EQ(revisionAt(1, 1), "H8A0");
 
     run = runHost({"update", "7"});
     EXPECT_EQ(run.exitCode, 6);
-    EXPECT_EQ(run.out, scanned + "updateFirmware(7, 0, false) returned 6\n" + report);
+    EXPECT_EQ(
+        run.out,
+        scanned +
+            "updateFirmware(7, 0, false) returned 6 FW_NO_DRIVE_CONNECTED: no supported device\n" +
+            report);
     run = runHost({"update", "first"});
     EXPECT_EQ(run.exitCode, 64);
     EXPECT_EQ(run.err, "jorvhost: DEVICE needs a number, not \"first\"\n");
@@ -332,7 +380,8 @@ TEST(HostProgram, AtTheProgramsEndJorvFiniEmptiesTheDeviceListBeforeItIsDestroye
     // clears the list, then its destructor finds it empty and the logger still writes.
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
-              (std::vector<std::string>{"scanScsiBus returned 0", "SCSI0014D clearDeviceList() 7",
+              (std::vector<std::string>{"scanScsiBus returned 0 FW_NO_ERROR: success",
+                                        "SCSI0014D clearDeviceList() 7",
                                         "SCSI0014D clearDeviceList() 0"}));
 }
 #endif

@@ -1,0 +1,248 @@
+// What the host program says about the reports and results of a call: a report is "written" only
+// when this call wrote it, and an update of every device that updated none says why.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include "CaptureStdout.h"
+#include "HostRun.h"
+#include "TempWorkDir.h"
+#include "host/ReportFile.h"
+#include "sim/Machine.h"
+#include "update/ExportedFunctions.h"
+#include "update/ProcessObjects.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hosttest::HostRun;
+using hosttest::runHost;
+
+const std::string kScanned = "scanScsiBus returned 0 FW_NO_ERROR: success\n";
+const std::string kUpdatedAll =
+    "updateFirmwareAllDevices(0, false) returned 0 FW_NO_ERROR: success\n";
+
+class HostReports : public ::testing::Test {
+  protected:
+    HostReports() { hosttest::copyExamples(dir); }
+    ~HostReports() override {
+        jorvFini();
+        libraryMode = false;
+    }
+
+    std::string path(const char* name) const { return (dir.path() / name).string(); }
+    std::string inventoryWritten() const {
+        return "Inventory written to " + path("scsiInv.txt") + "\n";
+    }
+    std::string reportWritten() const { return "Execution report: " + path("scsiExe.txt") + "\n"; }
+
+    zektest::TempWorkDir dir;
+    zektest::CaptureStdout library;
+};
+
+enum class Before { Nothing, OldFile, Folder };
+
+void prepare(const zektest::TempWorkDir& dir, const char* name, Before before) {
+    if (before == Before::OldFile) dir.write(name, std::string("from an earlier run\n"));
+    if (before == Before::Folder) fs::create_directory(dir.path() / name);
+}
+
+TEST_F(HostReports, AReportIsWrittenOnlyWhenThisCallWroteIt) {
+    const std::string folderInTheWay = ": a folder of that name is in the way\n";
+    const struct {
+        Before inventory;
+        Before report;
+    } cases[] = {
+        {Before::OldFile, Before::Folder},  {Before::Folder, Before::OldFile},
+        {Before::Folder, Before::Folder},   {Before::OldFile, Before::OldFile},
+        {Before::Nothing, Before::Nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.inventory)) + "/" + std::to_string(int(c.report)));
+        for (const char* name : {"scsiInv.txt", "scsiExe.txt"}) fs::remove_all(dir.path() / name);
+        prepare(dir, "scsiInv.txt", c.inventory);
+        prepare(dir, "scsiExe.txt", c.report);
+
+        HostRun run = runHost({"update-all"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string inventory =
+            c.inventory == Before::Folder
+                ? "Inventory not written to " + path("scsiInv.txt") + folderInTheWay
+                : inventoryWritten();
+        const std::string report =
+            c.report == Before::Folder
+                ? "Execution report not written to " + path("scsiExe.txt") + folderInTheWay
+                : reportWritten();
+        EXPECT_EQ(run.out, inventory + kScanned + kUpdatedAll + report);
+        // A file written replaces the earlier run's; a folder stays a folder.
+        if (c.inventory != Before::Folder) {
+            EXPECT_NE(dir.read("scsiInv.txt").find("<KAWInventory"), std::string::npos);
+        }
+        if (c.report != Before::Folder) {
+            EXPECT_NE(dir.read("scsiExe.txt").find("<KAWExecution"), std::string::npos);
+        }
+        EXPECT_EQ(fs::is_directory(dir.path() / "scsiInv.txt"), c.inventory == Before::Folder);
+        EXPECT_EQ(fs::is_directory(dir.path() / "scsiExe.txt"), c.report == Before::Folder);
+    }
+}
+
+#if !defined(_WIN32)
+// A folder the library cannot write in (the super-user writes anywhere, so it is not tried then).
+TEST_F(HostReports, InAReadOnlyFolderNothingIsWrittenAndEarlierFilesStay) {
+    if (geteuid() == 0) GTEST_SKIP() << "the super-user writes in a read-only folder";
+    dir.write("scsiExe.txt", std::string("from an earlier run\n"));
+    fs::permissions(dir.path() / "scsiExe.txt", fs::perms::owner_read);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    HostRun run = runHost({"update-all"});
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(run.out, "Inventory not written to " + path("scsiInv.txt") +
+                           ": it cannot be created\n" + kScanned + kUpdatedAll +
+                           "Execution report not written to " + path("scsiExe.txt") +
+                           ": the file there is left as it was\n");
+    EXPECT_EQ(dir.read("scsiExe.txt"), "from an earlier run\n");
+}
+#endif
+
+TEST_F(HostReports, AnUpdateOfEveryDeviceThatUpdatedNoneSaysWhy) {
+    const std::string noDevice =
+        "scanScsiBus returned 6 FW_NO_DRIVE_CONNECTED: no supported device\n"
+        "The scan found no supported device\n";
+    const struct {
+        const char* what;
+        const char* config;  // null: no Config.txt; "/": a folder of that name
+        const char* devlist;
+        std::string scan;
+        std::string said;
+    } cases[] = {
+        {"no Config.txt", nullptr, nullptr, kScanned,
+         "Nothing updated: Config.txt cannot be read\n"},
+        {"Config.txt a folder", "/", nullptr, kScanned,
+         "Nothing updated: Config.txt cannot be read\n"},
+        {"empty Config.txt", "", nullptr, kScanned,
+         "Nothing updated: Config.txt has no entry for any supported device\n"},
+        {"comments only", "# nothing here\n", nullptr, kScanned,
+         "Nothing updated: Config.txt has no entry for any supported device\n"},
+        {"no supported device", "# nothing here\n", "# nothing here\n", noDevice,
+         "Nothing updated: no supported device\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.path() / "Config.txt");
+        if (c.config != nullptr && std::string(c.config) == "/")
+            fs::create_directory(dir.path() / "Config.txt");
+        else if (c.config != nullptr)
+            dir.write("Config.txt", std::string(c.config));
+        if (c.devlist != nullptr) dir.write("Devlist.txt", std::string(c.devlist));
+
+        HostRun run = runHost({"update-all"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, inventoryWritten() + c.scan + kUpdatedAll + reportWritten() + c.said);
+        std::string report = dir.read("scsiExe.txt");
+        EXPECT_EQ(report.find("<Device "), std::string::npos) << report;
+    }
+}
+
+TEST_F(HostReports, WithTheReportOnStandardOutputAnUnreadableConfigurationIsStillSaid) {
+    fs::remove(dir.path() / "Config.txt");
+    HostRun run = runHost({"--mode", "2", "update-all"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kScanned +
+                           "updateFirmwareAllDevices(2, false) returned 0 FW_NO_ERROR: success\n"
+                           "Nothing updated: Config.txt cannot be read\n");
+    EXPECT_FALSE(dir.exists("scsiExe.txt"));
+}
+
+TEST_F(HostReports, AnUpdateThatUpdatesSaysNothingMore) {
+    HostRun run = runHost({"update", "0"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, inventoryWritten() + kScanned +
+                           "updateFirmware(0, 0, false) returned 0 FW_NO_ERROR: success\n" +
+                           reportWritten());
+}
+
+// A microcode "file" that is a folder cannot be opened, as on Windows.
+TEST_F(HostReports, AMicrocodeFolderIsAnInvalidFileName) {
+    fs::remove(dir.path() / "kx5_h5b1.ucode");
+    fs::create_directory(dir.path() / "kx5_h5b1.ucode");
+    HostRun run = runHost({"update", "0"});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.out, inventoryWritten() + kScanned +
+                           "updateFirmware(0, 0, false) returned 2 FW_INVALID_FILENAME: the "
+                           "microcode file cannot be opened\n" +
+                           reportWritten());
+    EXPECT_NE(dir.read("scsiExe.txt").find("<Message id=\"2\">Invalid file name</Message>"),
+              std::string::npos);
+}
+
+// A library of four drives, described with its geometry: the drive mapping finds each of them in
+// it, and the drive outside stays a drive outside.
+TEST_F(HostReports, ALibraryOfFourDrivesIsDescribedAndMapped) {
+    dir.write("machine.txt",
+              "port 0\n"
+              "unit 0 0 0 0 changer serial=ZKLIB4 name=lib drives=4 slots=8 ioelements=1\n"
+              "unit 0 0 1 0 lto gen=8 serial=ZKL40001 name=d1\n"
+              "unit 0 0 2 0 lto gen=8 serial=ZKL40002 name=d2\n"
+              "unit 0 0 3 0 lto gen=8 serial=ZKL40003 name=d3\n"
+              "unit 0 0 4 0 lto gen=8 serial=ZKL40004 name=d4\n"
+              "unit 0 0 5 0 lto gen=8 serial=ZKL40005\n"
+              "library lib d1\nlibrary lib d2\nlibrary lib d3\nlibrary lib d4\n");
+    dir.write("Devlist.txt", std::string("LibraryCheck=true\nAutomationReadyCheck=false\n"));
+    dir.write("Config.txt", std::string("ZEK-ZEKDRV-FQ8:SAS:Library\tfq8.ucode\tH8B2\n"
+                                        "ZEK-ZEKDRV-FQ8:SAS\tfq8.ucode\tH8B2\n"));
+    HostRun run = runHost({"--machine", "machine.txt", "scan"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string inventory = dir.readText("scsiInv.txt");
+    auto count = [&inventory](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = inventory.find(text); at != std::string::npos;
+             at = inventory.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<Device "), 5u);
+    EXPECT_EQ(count("display=\"ZEK-ZEKDRV-FQ8:SAS:Library\""), 4u);
+    EXPECT_EQ(count("display=\"ZEK-ZEKDRV-FQ8:SAS\""), 1u);
+    EXPECT_NE(inventory.find("enum=\"0,0,5,0\" display=\"ZEK-ZEKDRV-FQ8\">\n    <Application "
+                             "display=\"ZEK-ZEKDRV-FQ8:SAS\""),
+              std::string::npos)
+        << inventory;
+}
+
+// The file's state before and after: a rewrite in the same clock tick still counts, and a file
+// left alone keeps its own time.
+TEST(ReportFile, TellsAWriteByTheFilesState) {
+    zektest::TempWorkDir dir;
+    dir.write("old.txt", std::string("same\n"));
+    dir.write("kept.txt", std::string("kept\n"));
+    const fs::file_time_type keptTime = fs::last_write_time(dir.path() / "kept.txt");
+    fs::create_directory(dir.path() / "folder.txt");
+    {
+        jorvhost::ReportFile rewritten("old.txt");
+        jorvhost::ReportFile created("new.txt");
+        jorvhost::ReportFile kept("kept.txt");
+        jorvhost::ReportFile missing("missing.txt");
+        jorvhost::ReportFile folder("folder.txt");
+        dir.write("old.txt", std::string("same\n"));
+        dir.write("new.txt", std::string("new\n"));
+        EXPECT_TRUE(rewritten.written());
+        EXPECT_TRUE(created.written());
+        EXPECT_FALSE(kept.written());
+        EXPECT_EQ(kept.whyNotWritten(), "the file there is left as it was");
+        EXPECT_FALSE(missing.written());
+        EXPECT_EQ(missing.whyNotWritten(), "it cannot be created");
+        EXPECT_FALSE(folder.written());
+        EXPECT_EQ(folder.whyNotWritten(), "a folder of that name is in the way");
+        EXPECT_EQ(created.path(), dir.path() / "new.txt");
+    }
+    EXPECT_EQ(fs::last_write_time(dir.path() / "kept.txt"), keptTime);
+    EXPECT_EQ(dir.read("kept.txt"), "kept\n");
+}
+
+}  // namespace
