@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs each once, briefly: they print their ratios; no time is judged.
+# Installs what the benchmarks need (on Debian, as root), builds them and runs each once,
+# briefly: they print their ratios; no time is judged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/install-packages.sh
+install_missing_packages cmake g++ make libbenchmark-dev
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZEK_WERROR=ON -DZEK_BUILD_TESTS=OFF -DZEK_BUILD_BENCH=ON
 cmake --build "$build" -j"$(nproc)"
