@@ -66,8 +66,7 @@ ScriptRun runScript(const zektest::TempWorkDir& dir, const std::string& table) {
 std::string manyDecoratedNames(int count) {
     std::string names;
     for (int i = 0; i < count; ++i)
-        names += "\t[" + std::to_string(100 + i) + "] _ZN3zek18decoratedName" + std::to_string(i) +
-                 "Ev\n";
+        names += "\t[" + std::to_string(100 + i) + "] _ZN3zek18decoratedName" + std::to_string(i) + "Ev\n";
     return names;
 }
 
