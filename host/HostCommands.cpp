@@ -115,7 +115,7 @@ std::size_t deviceElements(const std::filesystem::path& report) {
     return count;
 }
 
-// Why an update of every device updated none, or an empty text when it cannot tell that it did.
+// Why an update of every device updated none, or an empty text when it cannot tell that none was.
 // Without Config.txt entries every device is skipped and the report has no Device element; in
 // mode 2 the report has gone to standard output, so only the first two reasons are seen.
 std::string whyNothingWasUpdated(int scanResult, ReportFile& report) {
