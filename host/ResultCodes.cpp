@@ -18,7 +18,7 @@ constexpr ResultCode kResultCodes[] = {
      "the drive cannot be opened or is not ready for a download; rescan"},
     {FW_INVALID_FILENAME, "FW_INVALID_FILENAME", "the microcode file cannot be opened"},
     {FW_CORRUPTED_FILE, "FW_CORRUPTED_FILE", "the microcode file is empty or cannot be read whole"},
-    {FW_UPDATE_FAILED, "FW_UPDATE_FAILED", "the download failed"},
+    {FW_UPDATE_FAILED, "FW_UPDATE_FAILED", "the download failed or the drive kept its level"},
     {FW_REBOOT_FAILED, "FW_REBOOT_FAILED", "the drive did not answer after its reboot"},
     {FW_NO_DRIVE_CONNECTED, "FW_NO_DRIVE_CONNECTED", "no supported device"},
     {FW_INVALID_UCODE, "FW_INVALID_UCODE",
