@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tape/TapeCmdPersistentReserveIn.h"
@@ -47,25 +48,59 @@ void sweep(GenericScsiCommand& cmd, const Bytes& answer, const std::vector<Field
 
 TEST(TapeDecoders, ReadBlockLimitsNeedsTheWholeAnswer) {
     TapeCmdReadBlockLimits limits;
-    const Bytes answer = {0x00, 0x80, 0x00, 0x00, 0x00, 0x01};
+    // The granularity byte is set, so that a field taken one byte early shows.
+    const Bytes answer = {0x02, 0x80, 0x01, 0x00, 0x00, 0x01};
     sweep(limits, answer,
-          {{"max", [&] { return limits.getMaxBlockLength(); }, 6, 0x800000},
+          {{"max", [&] { return limits.getMaxBlockLength(); }, 6, 0x800100},
            {"min", [&] { return limits.getMinBlockLength(); }, 6, 1}});
 }
 
 TEST(TapeDecoders, ReadPositionShortForm) {
     TapeCmdReadPosition position;
-    const Bytes answer = {0xC0, 0x01, 0,    0,    0x00, 0x00, 0x12, 0x34, 0x00, 0x00, 0x12,
-                          0x30, 0,    0x00, 0x00, 0x05, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
-                          0x12, 0x35, 0,    0,    0,    0,    0,    0,    0,    0};
+    // Every byte differs from its neighbours, the reserved byte 12 included, so that a field
+    // read from a shifted offset or with another width shows.
+    const Bytes answer = {0xC0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
+                          0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
+                          0x16, 0x17, 0x18, 0,    0,    0,    0,    0,    0,    0};
     sweep(position, answer,
-          {{"first", [&] { return position.getFirstBlockPosition(); }, 8, 0x1234},
-           {"last", [&] { return position.getLastBlockWritten(); }, 12, 0x1230},
-           {"blocks in buffer", [&] { return position.getNumberOfBlocksInBuffer(); }, 16, 5},
-           {"bytes in buffer", [&] { return position.getNumberOfBytesInBuffer(); }, 20, 0x10000},
-           {"next", [&] { return position.getNextBlockPosition(); }, 24, 0x1235},
+          {{"first", [&] { return position.getFirstBlockPosition(); }, 8, 0x04050607},
+           {"last", [&] { return position.getLastBlockWritten(); }, 12, 0x08090A0B},
+           {"blocks in buffer", [&] { return position.getNumberOfBlocksInBuffer(); }, 16, 0x0D0E0F},
+           {"bytes in buffer", [&] { return position.getNumberOfBytesInBuffer(); }, 20, 0x10111213},
+           {"next", [&] { return position.getNextBlockPosition(); }, 24, 0x14151617},
            {"BOP", [&] { return std::uint64_t(position.posBOP()); }, 1, 1},
            {"EOP", [&] { return std::uint64_t(position.posEOP()); }, 1, 1}});
+}
+
+using Flags = std::vector<std::pair<const char*, std::function<bool()>>>;
+
+// Sets each bit of the answer's byte `byte` alone and lists "bit:flag" for every flag that
+// then reads true: a flag must follow its own bit and no other.
+std::vector<std::string> flagsByBit(GenericScsiCommand& cmd, std::uint32_t length,
+                                    std::uint32_t byte, const Flags& flags) {
+    std::vector<std::string> found;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        Bytes answer(length, 0);
+        answer[byte] = std::uint8_t(1u << bit);
+        answerWith(cmd, answer, length);
+        for (const auto& [name, reads] : flags)
+            if (reads()) found.push_back(std::to_string(bit) + ":" + name);
+    }
+    return found;
+}
+
+TEST(TapeDecoders, FlagsFollowTheirOwnBits) {
+    TapeCmdReadPosition position;
+    EXPECT_EQ(flagsByBit(position, 32, 0,
+                         {{"BOP", [&] { return position.posBOP(); }},
+                          {"EOP", [&] { return position.posEOP(); }}}),
+              (std::vector<std::string>{"6:EOP", "7:BOP"}));
+    TapeCmdQueryLogicalBlockProtection query;
+    EXPECT_EQ(flagsByBit(query, 32, 10,
+                         {{"write", [&] { return query.getLbpWrite(); }},
+                          {"read", [&] { return query.getLbpRead(); }},
+                          {"rbdp", [&] { return query.getLbpRBDP(); }}}),
+              (std::vector<std::string>{"5:rbdp", "6:read", "7:write"}));
 }
 
 TEST(TapeDecoders, HeaderLengthsOfDensityAndRuntimeInformation) {

@@ -82,7 +82,7 @@ TEST_F(TapePartitions, QueryOfAPartitionedMediumAndItsActivePartition) {
     cartridge.partitions[0].capacity = 10000000;
     cartridge.partitions[1].capacity = 20000000;
     cartridge.partitions[2].capacity = 30000000;
-    const_cast<Bytes&>(drive->modePage(0x11)->current)[6] = 0x43;  // partitioning type 4, units 3
+    const_cast<Bytes&>(drive->modePage(0x11)->current)[6] = 0x53;  // partitioning type 5, units 3
     TapeCmdLocate16 locate(false, 0, 2);
     ASSERT_EQ(run(locate), RC_CMD_OK) << senseText(locate);
 
@@ -96,7 +96,7 @@ TEST_F(TapePartitions, QueryOfAPartitionedMediumAndItsActivePartition) {
     query.getActivePartition(active);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(units, 3);
-    EXPECT_EQ(type, 4);
+    EXPECT_EQ(type, 5);
     EXPECT_EQ(active, 2);
     std::vector<unsigned short> sizes;
     for (unsigned short i = 0; query.getSize(i, size) == 0; ++i) sizes.push_back(size);
