@@ -131,7 +131,7 @@ TEST(ScsiCommandSense, KeyAscAscqComeFromFixedFormatBytes) {
     GenericScsiCommand cmd(CDB_LENGTH_6);
     unsigned char* sense = cmd.getSenseData();
     sense[0] = 0x70;
-    sense[2] = 0xE3;  // file mark, end of medium and ILI bits above the key
+    sense[2] = 0xF3;  // file mark, end of medium, ILI and the overflow bit above the key
     sense[12] = 0x3A;
     sense[13] = 0x04;
     EXPECT_EQ(cmd.getSenseKey(), 0x03);
