@@ -240,6 +240,18 @@ TEST(TapeDecoders, ReadAttributeWalkerRejectsLyingLengths) {
          },
          {}},
         {"page length ends inside the second entry", [](Bytes& a) { a[3] = 0x14; }, {0x0000}},
+        {"page length 5 holds one empty entry",
+         [](Bytes& a) {
+             a[3] = 5;
+             a[8] = 0;
+         },
+         {0x0000}},
+        {"an empty entry ends the page",
+         [](Bytes& a) {
+             a[3] = 0x12;
+             a[21] = 0;
+         },
+         {0x0000, 0x0400}},
         {"value length past the data", [](Bytes& a) { a[20] = 0x09; }, {0x0000}},
         {"value length of the last entry past the data",
          [](Bytes& a) { a[34] = 0x40; },
