@@ -230,10 +230,22 @@ TEST(LogSenseDecoders, ValueTexts) {
         {{0x0A, 0xFF, 0x10, 0, 0, 0, 0, 0, 0, 1}, "0a ff 10 00 00 00 00 00 00 01 "},
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, "-2"},
         {{0x01, 0x00}, "256"},
+        // The last byte that still counts as text, and the first that does not.
+        {{'A', 0x7F, 'B', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
+         "A\x7F"
+         "B"},
+        {{'A', 0x80, 'B', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, "41 80 42 20 20 20 20 20 20 20 "},
     };
     for (const Case& c : cases) {
         auto cmd = ranLogSense(pageWith(c.value, static_cast<unsigned char>(c.value.size())));
         EXPECT_EQ(cmd->getAttributeValueAsString(7), c.text);
+        // Eight bytes are the most that still make an integer.
+        bool integer = c.value.size() <= 8;
+        EXPECT_EQ(cmd->isAttributeTypeInteger(7), integer ? RC_CMD_OK : RC_CMD_ERROR) << c.text;
+        unsigned short code;
+        unsigned char length;
+        unsigned long long value;
+        EXPECT_EQ(cmd->getParameter(4, code, length, value), integer) << c.text;
     }
     // A parameter longer than eight bytes folds into its last eight.
     auto cmd = ranLogSense(pageWith({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10));
@@ -262,6 +274,8 @@ TEST(LogSenseDecoders, PageLengthsThatDoNotFit) {
     Bytes tiny = kTwoParameters;
     tiny[3] = 4;
     EXPECT_EQ(ranLogSense(tiny)->getParameterOffset(1), 0);
+    tiny[3] = 5;  // the shortest page that holds a parameter
+    EXPECT_EQ(ranLogSense(tiny)->getParameterOffset(1), 4);
 }
 
 // Every data length from 0 to the page: no decoder reads past the buffer, and what lies inside
