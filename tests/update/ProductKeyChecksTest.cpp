@@ -17,9 +17,19 @@ TEST(ProductKeyChecks, AutomationReadyModelTable) {
         {"ZT-FQ2", true, 0x1903, 3},
         {"KX3", true, 0x193, 3},
         {"ZU-FQ4", true, 0x193, 3},
+        {"FQ3", true, 0x193, 3},
+        {"KX4", true, 0x193, 3},
         {"FQ5", true, 0x1D7, 3},
+        {"KX5", true, 0x1D7, 3},
+        {"FQ6", true, zek::kLookUpLibFeature, 3},
+        {"KX6", true, zek::kLookUpLibFeature, 3},
+        {"FQ7", true, zek::kLookUpLibFeature, 3},
         {"KX7", true, zek::kLookUpLibFeature, 3},
         {"FQ8", true, zek::kLookUpLibFeature, 3},
+        {"KX8", true, zek::kLookUpLibFeature, 3},
+        {"R52", true, zek::kLookUpLibFeature, 7},
+        {"KX1", false, 0, 0},
+        {"KX2", false, 0, 0},
         {"FQ5 R52", true, zek::kLookUpLibFeature, 7},  // a later row wins
         {"FQ1 FQ3", true, 0x193, 3},
         {"fq3", false, 0, 0},  // case matters
@@ -55,14 +65,11 @@ TEST(ProductKeyChecks, SecondLoadThreshold) {
         bool second;
     } cases[] = {
         {"ZT-FQ3", 0xA1700D75, false},  // equal is not enough
-        {"ZT-FQ3", 0xA1700D76, true},
-        {"KX3", 0xFFFFFFFF, true},
-        {"FQ4", 0xA1700D76, true},
-        {"KX4", 0x00000001, false},
-        {"FQ5", 0xFFFFFFFF, false},
-        {"R52", 0xFFFFFFFF, false},
+        {"ZT-FQ3", 0xA1700D76, true},  {"KX3", 0xFFFFFFFF, true},  {"FQ4", 0xA1700D76, true},
+        {"KX4", 0x00000001, false},    {"FQ5", 0xFFFFFFFF, false}, {"R52", 0xFFFFFFFF, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(zek::isSecondLoad(c.model, c.loadId), c.second) << c.model;
+    for (const auto& c : cases)
+        EXPECT_EQ(zek::isSecondLoad(c.model, c.loadId), c.second) << c.model;
 }
 
 }  // namespace
