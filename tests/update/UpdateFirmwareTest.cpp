@@ -271,23 +271,25 @@ TEST_F(FirmwareUpdate, ReadyWaitStates) {
         int result;
         std::int64_t minimumSeconds;
         const char* line;
+        std::size_t turs;  // TEST UNIT READY commands: the loop's passes (200 at most), then one
     } cases[] = {
         {"becoming ready for a while", sim::fixedSense(0x02, 0x04, 0x01), 10, 0, 10,
-         "DLFW0000D Download Firmware: No Media is loaded"},
+         "DLFW0000D Download Firmware: No Media is loaded", 11 + 1},
         {"becoming ready for ever", sim::fixedSense(0x02, 0x04, 0x01), -1, 1, 200,
-         "DLFW0000D Download Firmware: End of TUR Loop"},
+         "DLFW0000D Download Firmware: End of TUR Loop", 200 + 1},
         {"initializing command required", sim::fixedSense(0x02, 0x04, 0x02), -1, 0, 0,
-         "DLFW0000D Download Firmware: Init Required"},
+         "DLFW0000D Download Firmware: Init Required", 1 + 1},
         {"self-configuration in progress", sim::fixedSense(0x02, 0x3E, 0x00), 5, 0, 5,
-         "DLFW0000D Download Firmware: No Media is loaded"},
+         "DLFW0000D Download Firmware: No Media is loaded", 6 + 1},
         {"hardware error", sim::fixedSense(0x04, 0x44, 0x00), -1, 0, 0,
-         "DLFW0000D Download Firmware: Stuck Cardrigde"},
+         "DLFW0000D Download Firmware: Stuck Cardrigde", 200 + 1},
         {"failing without sense data",
          {},
          -1,
          1,
          0,
-         "DLFW0000D Download Firmware: End of TUR Loop"},
+         "DLFW0000D Download Firmware: End of TUR Loop",
+         200 + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,8 +301,10 @@ TEST_F(FirmwareUpdate, ReadyWaitStates) {
         UpdateFirmware update;
         ASSERT_EQ(sim::Machine::instance().openHandleCount(), 0u);
         listOfSupportedDevices[0]->openDevice();
+        sim::Machine::instance().clearRecords();
         EXPECT_EQ(update.wait4DriveReady(listOfSupportedDevices[0]), c.result);
         listOfSupportedDevices[0]->closeDevice();
+        EXPECT_EQ(commands(kTestUnitReady).size(), c.turs);
         EXPECT_GE(seconds() - before, c.minimumSeconds);
         EXPECT_LE(seconds() - before, c.minimumSeconds + 1);
         EXPECT_TRUE(logged(c.line));
@@ -558,6 +562,20 @@ TEST_F(FirmwareUpdate, FileBeyondTheReachOfTheOffsetIsRefusedBeforeAnythingIsSen
                "nothing sent"));
 }
 
+TEST_F(FirmwareUpdate, LargestFileGoesOutAsFiveHundredTwelvePieces) {
+    addDrive(0, 1, "ZK00000001");
+    configure({keyOf(8) + " fw.bin E1A0"});
+    writeImage("fw.bin", 8, "E1A0", 16 * 1024 * 1024);
+    scan();
+    sim::Machine::instance().setRecordDataOut(false);
+    EXPECT_EQ(updateFirmware(0, 0, false), 0);
+    auto pieces = commands(kWriteBuffer);
+    ASSERT_EQ(pieces.size(), 512u);
+    const auto& last = pieces.back().cdb;
+    EXPECT_EQ((std::uint32_t(last[3]) << 16 | last[4] << 8 | last[5]), 0xFF8000u);
+    EXPECT_EQ((std::uint32_t(last[6]) << 16 | last[7] << 8 | last[8]), 32768u);
+}
+
 TEST_F(FirmwareUpdate, DriveLostByItsPortDuringTheRebootIsFoundAfterARescan) {
     auto drive = addDrive(0, 5, "ZK00000001");
     drive->microcode().reboot() = {sim::RebootReturn::AfterRescan, 90};
@@ -605,6 +623,11 @@ TEST_F(FirmwareUpdate, DriveThatNeverAnswersAgainGivesFiveAndOneThatIsNeverReady
         EXPECT_EQ(dir.readText("scsiExe.txt"),
                   header() + element(keyOf(8), "0,0,1,0", c.result, c.message) + trailer());
         EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+        // A drive that never answers again goes through every one of the 20 rescans.
+        const std::string rescan =
+            "VEVE0000D Firmware Update \\\\.\\scsi0: IOCTL_SCSI_RESCAN_BUS #";
+        EXPECT_EQ(logged(rescan + "19"), c.kind == sim::RebootReturn::Never);
+        EXPECT_FALSE(logged(rescan + "20"));
     }
 }
 
