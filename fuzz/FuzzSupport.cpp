@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -48,8 +48,7 @@ class AnsweringUnit : public sim::ScsiUnit {
         if (request.direction != sim::Direction::In) return reply;
         Bytes given;
         if (reply.status == sim::kStatusGood && request.data != nullptr)
-            given.assign(request.data,
-                         request.data + std::min(reply.transferred, request.length));
+            given.assign(request.data, request.data + std::min(reply.transferred, request.length));
         session_.answer(given);
         return reply;
     }

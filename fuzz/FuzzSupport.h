@@ -90,12 +90,12 @@ void writeFile(const std::string& name, const std::string& contents);
 
 }  // namespace zekfuzz
 
-#define ZEK_FUZZ_TARGET(scenario)                                                         \
-    extern "C" int LLVMFuzzerInitialize(int*, char***) {                                  \
-        zekfuzz::initialize(scenario);                                                    \
-        return 0;                                                                         \
-    }                                                                                     \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {   \
-        zekfuzz::runOne(scenario, data, size);                                            \
-        return 0;                                                                         \
+#define ZEK_FUZZ_TARGET(scenario)                                                       \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                                \
+        zekfuzz::initialize(scenario);                                                  \
+        return 0;                                                                       \
+    }                                                                                   \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
+        zekfuzz::runOne(scenario, data, size);                                          \
+        return 0;                                                                       \
     }

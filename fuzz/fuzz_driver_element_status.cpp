@@ -35,8 +35,8 @@ void rebuild(zekfuzz::Session& session) {
     sim::Machine::instance().addPort(0).addUnit(0, 1, 0, library, true);
     auto driver = sim::addDriverDevice("Changer0", sim::DriverKind::Changer, {0, 0, 1, 0});
     const Request& request = kRequests[session.choice(3)];
-    session.answerControls(driver,
-                           {win::IOCTL_CHANGER_GET_PARAMETERS, win::IOCTL_CHANGER_GET_ELEMENT_STATUS});
+    session.answerControls(
+        driver, {win::IOCTL_CHANGER_GET_PARAMETERS, win::IOCTL_CHANGER_GET_ELEMENT_STATUS});
     ZEKScsiTarget changer;
     std::string path = "\\\\.\\Changer0";
     if (changer.openDeviceNoInq(path.data(), 1) != RC_CMD_OK) return;

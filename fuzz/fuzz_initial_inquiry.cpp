@@ -10,10 +10,14 @@ namespace {
 
 sim::UnitIdentity model(unsigned index) {
     switch (index) {
-        case 0: return sim::ltoDrive(8, sim::LtoForm::HalfHeight, sim::Transport::Sas, "SER0815");
-        case 1: return sim::ltoDrive(6, sim::LtoForm::FullHeight, sim::Transport::FibreChannel);
-        case 2: return sim::enterpriseDrive("R53");
-        default: return sim::mediumChanger();
+        case 0:
+            return sim::ltoDrive(8, sim::LtoForm::HalfHeight, sim::Transport::Sas, "SER0815");
+        case 1:
+            return sim::ltoDrive(6, sim::LtoForm::FullHeight, sim::Transport::FibreChannel);
+        case 2:
+            return sim::enterpriseDrive("R53");
+        default:
+            return sim::mediumChanger();
     }
 }
 

@@ -13,10 +13,14 @@ namespace {
 
 sim::UnitIdentity model(unsigned index) {
     switch (index) {
-        case 0: return sim::ltoDrive(8);  // named records
-        case 1: return sim::ltoDrive(5, sim::LtoForm::HalfHeight);  // raw flag byte
-        case 2: return sim::ltoDrive(3);  // raw flag byte, load id
-        default: return sim::enterpriseDrive("R52");  // named records in buffer 7
+        case 0:
+            return sim::ltoDrive(8);  // named records
+        case 1:
+            return sim::ltoDrive(5, sim::LtoForm::HalfHeight);  // raw flag byte
+        case 2:
+            return sim::ltoDrive(3);  // raw flag byte, load id
+        default:
+            return sim::enterpriseDrive("R52");  // named records in buffer 7
     }
 }
 
@@ -40,7 +44,8 @@ void buildKey(zekfuzz::Session& session) {
         {{"serial", {'Z', 'K', '0', '1'}}, {"lib_feature", sim::libFeatureValue(true)}}));
     std::uint32_t value = 0;
     std::string text;
-    getVPDEntryAsULong(image.data(), static_cast<std::uint32_t>(image.size()), "lib_feature", value);
+    getVPDEntryAsULong(image.data(), static_cast<std::uint32_t>(image.size()), "lib_feature",
+                       value);
     getVPDEntryAsString(image.data(), static_cast<std::uint32_t>(image.size()), "serial", text);
 }
 

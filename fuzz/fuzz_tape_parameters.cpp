@@ -12,8 +12,8 @@ struct Change {
     unsigned int value;
 };
 const Change kChanges[] = {
-    {PARAM_COMPRESSION, 1},      {PARAM_BLOCK_SIZE, 0x10000},   {PARAM_BUFFERED_MODE, 0},
-    {PARAM_DATA_SAFE_MODE, 1},   {PARAM_SKIP_SYNC, 1},          {PARAM_SLEEP_MODE_TIMER, 300},
+    {PARAM_COMPRESSION, 1},           {PARAM_BLOCK_SIZE, 0x10000}, {PARAM_BUFFERED_MODE, 0},
+    {PARAM_DATA_SAFE_MODE, 1},        {PARAM_SKIP_SYNC, 1},        {PARAM_SLEEP_MODE_TIMER, 300},
     {PARAM_ARCHIVE_MODE_UNTHREAD, 1},
 };
 constexpr unsigned kChangeCount = sizeof kChanges / sizeof kChanges[0];
