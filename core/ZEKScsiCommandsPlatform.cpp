@@ -392,6 +392,15 @@ ReturnCode ZEKTapeCmdQueryDevicePaths::doOperation(void* handle) {
     }
     logger->logDebug("SCSI", 19, "DeviceIoControl rc%ld,size:%ld", probed ? 1L : 0L,
                      static_cast<long>(size));
+    constexpr std::uint32_t kLargestList =
+        win::ZEK_PATH_LIST_HEADER_SIZE +
+        kZEKMaxDevicePaths * sizeof(win::FAILOVER_DEVICE_DESCRIPTOR);
+    if (probed && size > kLargestList) {
+        logger->logDebug("SCSI", 19, "DeviceIoControl path list size %lu exceeds %lu, not read",
+                         static_cast<unsigned long>(size),
+                         static_cast<unsigned long>(kLargestList));
+        probed = false;
+    }
     if (probed && size > 3) {
         auto* list = static_cast<unsigned char*>(std::calloc(size, 1));
         win::DWORD returned = 0;

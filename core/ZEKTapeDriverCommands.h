@@ -60,6 +60,10 @@ class ZEKTapeCmdGetEncryptionStatus : public ZEKDriverOnlyCommand {
     std::uint8_t status_ = 3;
 };
 
+// The most data paths a path list may announce: a larger size from the driver's probe is not
+// allocated, and the query finds no paths.
+constexpr std::uint32_t kZEKMaxDevicePaths = 1024;
+
 // The data paths of the device, appended to the list on every run.
 class ZEKTapeCmdQueryDevicePaths : public ZEKDriverOnlyCommand {
   public:

@@ -369,27 +369,36 @@ TEST_F(ZEKDriverControls, DevicePathListsWithoutWholeDescriptorsGiveNoPaths) {
         std::uint32_t first;
         int paths;
     };
+    constexpr std::uint32_t kLargestList = 4 + kZEKMaxDevicePaths * 144;
     const Case cases[] = {
         {"no descriptor", 4, 4, 0},
         {"part of a descriptor", 100, 100, 0},
         {"one and a half", 4 + 144 + 72, 220, 1},
         {"first value below 4", 4 + 144, 3, 0},
+        {"the largest list", kLargestList, 4, int(kZEKMaxDevicePaths)},
+        // Larger sizes are not allocated: the list is never asked for.
+        {"one byte more", kLargestList + 1, 4, 0},
+        {"a size of 3 GB", 0xBD000124, 4, 0},
     };
     openWithCartridge();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tapeDriver->on(win::DPF_IOCTL_BUS_QUERY_DEVICES, [c](sim::IoctlCall& call, sim::UnitSlot&) {
-            std::uint32_t value = call.outSize == 4 ? c.size : c.first;
-            std::memcpy(call.out, &value, 4);
-            if (call.outSize > 4) std::memset(call.out + 4, 'x', call.outSize - 4);
-            return true;
-        });
+        std::vector<std::uint32_t> outSizes;
+        tapeDriver->on(win::DPF_IOCTL_BUS_QUERY_DEVICES,
+                       [c, &outSizes](sim::IoctlCall& call, sim::UnitSlot&) {
+                           outSizes.push_back(call.outSize);
+                           std::uint32_t value = call.outSize == 4 ? c.size : c.first;
+                           std::memcpy(call.out, &value, 4);
+                           if (call.outSize > 4) std::memset(call.out + 4, 'x', call.outSize - 4);
+                           return true;
+                       });
         ZEKTapeCmdQueryDevicePaths query;
         EXPECT_EQ(target.scsiExecCmd(query), c.paths != 0 ? RC_CMD_OK : RC_CMD_ERROR);
         EXPECT_EQ(query.getDevicePathDataSize(), c.paths);
         if (c.paths != 0) {
             EXPECT_EQ(query.getDevicePathData(0)->firstText, std::string(64, 'x'));
         }
+        EXPECT_EQ(outSizes.size(), c.size > kLargestList ? 1u : 2u);
     }
 }
 
