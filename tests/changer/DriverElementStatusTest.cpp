@@ -129,6 +129,32 @@ TEST_F(DriverElementStatus, AllTypesComeAsPagesOfTransportPortDriveSlot) {
     EXPECT_FALSE(drive->isFull());
 }
 
+TEST_F(DriverElementStatus, ARequestedTypeComesAloneInItsPage) {
+    struct Case {
+        ChangerElementTypeCode type;
+        unsigned count;
+        std::uint16_t first;
+    } cases[] = {
+        {ELEM_TYPE_MEDIUM_TRANSPORT, 1, 0x0001},
+        {ELEM_TYPE_STORAGE, 20, 0x0400},
+        {ELEM_TYPE_IMPORT_EXPORT, 4, 0x0010},
+        {ELEM_TYPE_DATA_TRANSFER, 2, 0x0100},
+    };
+    for (const Case& c : cases) {
+        ChangerCmdReadElementStatus cmd(c.type, 0, 0xFFFF, 1, 0, 0x10000);
+        ASSERT_EQ(read(cmd), RC_CMD_OK) << c.type;
+        EXPECT_EQ(lastRequest().NumberOfElements, c.count) << c.type;
+        ChangerElementStatusData report(cmd.getIoData(), cmd.getIoDataLength(), false);
+        report.decodeData();
+        EXPECT_EQ(report.getNumberElementsAvail(), c.count) << c.type;
+        ASSERT_EQ(report.getNumberElementStatusPages(), 1) << c.type;
+        EXPECT_EQ(cmd.getIoData()[8], c.type);
+        ChangerElementStatusPage* page = report.getElementStatusPage(0);
+        ASSERT_EQ(page->getNumberDescriptors(), c.count) << c.type;
+        EXPECT_EQ(page->getDescriptor(0)->getElementAddress(), c.first) << c.type;
+    }
+}
+
 TEST_F(DriverElementStatus, HeadersKeepTheFullCountsWhenTheBufferIsShort) {
     struct Case {
         std::uint32_t allocation;
@@ -221,13 +247,12 @@ TEST_F(DriverElementStatus, DriverFailuresEndTheReadWithAnError) {
 TEST_F(DriverElementStatus, RecordFlagsBecomeTheDescriptorBits) {
     win::CHANGER_ELEMENT_STATUS transport =
         record(win::ELEMENT_TYPE_TRANSPORT, 0, win::ELEMENT_STATUS_ACCESS);
-    win::CHANGER_ELEMENT_STATUS placed =
-        record(win::ELEMENT_TYPE_IE_PORT, 1, win::ELEMENT_STATUS_IMPEXP);
-    win::CHANGER_ELEMENT_STATUS station =
-        record(win::ELEMENT_TYPE_IE_PORT, 2,
-               win::ELEMENT_STATUS_FULL | win::ELEMENT_STATUS_ACCESS | win::ELEMENT_STATUS_EXENAB |
-                   win::ELEMENT_STATUS_INENAB | win::ELEMENT_STATUS_EXCEPT |
-                   win::ELEMENT_STATUS_SVALID | win::ELEMENT_STATUS_PVOLTAG);
+    win::CHANGER_ELEMENT_STATUS placed = record(
+        win::ELEMENT_TYPE_IE_PORT, 1, win::ELEMENT_STATUS_IMPEXP | win::ELEMENT_STATUS_EXENAB);
+    win::CHANGER_ELEMENT_STATUS station = record(
+        win::ELEMENT_TYPE_IE_PORT, 2,
+        win::ELEMENT_STATUS_FULL | win::ELEMENT_STATUS_ACCESS | win::ELEMENT_STATUS_INENAB |
+            win::ELEMENT_STATUS_EXCEPT | win::ELEMENT_STATUS_SVALID | win::ELEMENT_STATUS_PVOLTAG);
     station.ExceptionCode = 0x12083A05;
     station.SrcElementAddress = {win::ELEMENT_TYPE_SLOT, 3};
     std::memcpy(station.PrimaryVolumeID, "TAG00001", 8);
@@ -257,10 +282,12 @@ TEST_F(DriverElementStatus, RecordFlagsBecomeTheDescriptorBits) {
                   driveAt = stationAt + 52 + 8;
     EXPECT_EQ(d[transportAt + 2], 0x01);  // accessible transport reported full
     EXPECT_EQ(zek::getBe16(d + placedAt), 0x0011);
-    EXPECT_EQ(d[placedAt + 2], 0x02);  // placed by an operator: IMPEXP, not EXENAB
+    // Export enabled on one station and import enabled on the other, so that neither is taken
+    // for the other.
+    EXPECT_EQ(d[placedAt + 2], 0x02 | 0x10);  // placed by an operator, export enabled
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(d + placedAt + 12), 36),
               std::string(36, ' '));
-    EXPECT_EQ(d[stationAt + 2], 0x01 | 0x04 | 0x08 | 0x10 | 0x20);
+    EXPECT_EQ(d[stationAt + 2], 0x01 | 0x04 | 0x08 | 0x20);
     EXPECT_EQ(d[stationAt + 4], 0x3A);
     EXPECT_EQ(d[stationAt + 5], 0x05);
     EXPECT_EQ(d[stationAt + 9], 0x80);
