@@ -16,8 +16,8 @@ struct DescriptorFields {
     std::uint8_t busAddress = 0;
     std::uint8_t byte9 = 0;
     std::uint16_t source = 0;
-    std::string volumeTag;      // written into the 36-byte field when the page has tags
-    std::string identifier;     // the device identifier when the page has identifiers
+    std::string volumeTag;          // written into the 36-byte field when the page has tags
+    std::string identifier;         // the device identifier when the page has identifiers
     int identifierLengthByte = -1;  // the length byte, when it should lie
     std::uint8_t codeSet = 0x02;
     std::uint8_t identifierType = 0x01;
@@ -34,6 +34,10 @@ struct PageLayout {
     int byteCount = -1;         // the declared byte count, when it should lie
 };
 
+// The reserved byte before each 24-bit byte count: not zero, so that a count read from one
+// byte earlier shows.
+constexpr std::uint8_t kReservedByte = 0xA5;
+
 inline void putBe16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(std::uint8_t(v >> 8));
     out.push_back(std::uint8_t(v));
@@ -49,7 +53,8 @@ inline std::size_t naturalDescriptorLength(const PageLayout& page) {
            (page.identifiers ? 4 + page.identifierField : 0);
 }
 
-inline std::vector<std::uint8_t> descriptorBytes(const PageLayout& page, const DescriptorFields& d) {
+inline std::vector<std::uint8_t> descriptorBytes(const PageLayout& page,
+                                                 const DescriptorFields& d) {
     std::vector<std::uint8_t> out;
     putBe16(out, d.address);
     out.push_back(d.flags);
@@ -72,7 +77,8 @@ inline std::vector<std::uint8_t> descriptorBytes(const PageLayout& page, const D
         out.push_back(d.codeSet);
         out.push_back(d.identifierType);
         out.push_back(0);
-        out.push_back(std::uint8_t(d.identifierLengthByte >= 0 ? d.identifierLengthByte : d.identifier.size()));
+        out.push_back(std::uint8_t(d.identifierLengthByte >= 0 ? d.identifierLengthByte
+                                                               : d.identifier.size()));
         std::string field = d.identifier.substr(0, page.identifierField);
         field.resize(page.identifierField, '\0');
         out.insert(out.end(), field.begin(), field.end());
@@ -91,15 +97,15 @@ inline std::vector<std::uint8_t> pageBytes(const PageLayout& page) {
     out.push_back(std::uint8_t((page.primaryTags ? 0x80 : 0) | (page.alternateTags ? 0x40 : 0)));
     putBe16(out, page.descriptorLength >= 0 ? std::uint32_t(page.descriptorLength)
                                             : std::uint32_t(naturalDescriptorLength(page)));
-    out.push_back(0);
+    out.push_back(kReservedByte);
     putBe24(out, page.byteCount >= 0 ? std::uint32_t(page.byteCount) : std::uint32_t(body.size()));
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
 
 // The report header over the pages; a negative count takes the real one.
-inline std::vector<std::uint8_t> reportBytes(const std::vector<PageLayout>& pages, std::uint16_t first = 0,
-                                             int byteCount = -1) {
+inline std::vector<std::uint8_t> reportBytes(const std::vector<PageLayout>& pages,
+                                             std::uint16_t first = 0, int byteCount = -1) {
     std::vector<std::uint8_t> body;
     std::size_t elements = 0;
     for (const PageLayout& page : pages) {
@@ -110,7 +116,7 @@ inline std::vector<std::uint8_t> reportBytes(const std::vector<PageLayout>& page
     std::vector<std::uint8_t> out;
     putBe16(out, first);
     putBe16(out, std::uint32_t(elements));
-    out.push_back(0);
+    out.push_back(kReservedByte);
     putBe24(out, byteCount >= 0 ? std::uint32_t(byteCount) : std::uint32_t(body.size()));
     out.insert(out.end(), body.begin(), body.end());
     return out;

@@ -101,6 +101,33 @@ TEST(ElementStatusReport, AtMostFourPagesAndEachDecodeAppends) {
     EXPECT_EQ(d.report->getNumberElementStatusPages(), 8);
 }
 
+// The report's byte count ends the walk, and a page header that ends with the buffer is a page.
+TEST(ElementStatusReport, PagesEndWithTheByteCountAndAtTheEndOfTheBuffer) {
+    PageLayout slots = storagePage(2);
+    PageLayout drives = storagePage(0, 0x100);
+    drives.type = 4;
+    std::vector<std::uint8_t> both = reportBytes({slots, drives});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        unsigned short pages;
+    } cases[] = {
+        {"both pages", both, 2},
+        {"byte count ending with the first page", reportBytes({slots, drives}, 0, 8 + 2 * 12), 1},
+        {"byte count one byte into the second page",
+         reportBytes({slots, drives}, 0, 8 + 2 * 12 + 1), 2},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.bytes.size(), 8u + 8u + 2 * 12u + 8u) << c.name;
+        Decoded d = decode(c.bytes);
+        ASSERT_EQ(d.report->getNumberElementStatusPages(), c.pages) << c.name;
+        EXPECT_EQ(d.report->getElementStatusPage(0)->getNumberDescriptors(), 2) << c.name;
+        if (c.pages == 2) {
+            EXPECT_EQ(d.report->getElementStatusPage(1)->getByteDescAvailable(), 0u) << c.name;
+        }
+    }
+}
+
 TEST(ElementStatusReport, ZeroDescriptorLengthSkipsToTheNextPageByItsByteCount) {
     PageLayout empty = storagePage(3);
     empty.descriptorLength = 0;
