@@ -15,7 +15,8 @@
 
 namespace {
 
-sim::UnitFault failing(std::uint8_t opcode, std::uint8_t key, std::uint8_t asc, std::uint8_t ascq, int times = 1) {
+sim::UnitFault failing(std::uint8_t opcode, std::uint8_t key, std::uint8_t asc, std::uint8_t ascq,
+                       int times = 1) {
     sim::UnitFault fault;
     fault.opcode = opcode;
     fault.status = sim::kStatusCheckCondition;
@@ -25,20 +26,24 @@ sim::UnitFault failing(std::uint8_t opcode, std::uint8_t key, std::uint8_t asc, 
 }
 
 class LibraryOperations : public zektest::ChangerFixture {
-protected:
+  protected:
     std::size_t sent(std::uint8_t opcode) const {
         const auto& records = sim::Machine::instance().passThroughs();
-        return std::size_t(std::count_if(records.begin(), records.end(), [opcode](const sim::PassThroughRecord& r) {
-            return !r.cdb.empty() && r.cdb[0] == opcode;
-        }));
+        return std::size_t(std::count_if(records.begin(), records.end(),
+                                         [opcode](const sim::PassThroughRecord& r) {
+                                             return !r.cdb.empty() && r.cdb[0] == opcode;
+                                         }));
     }
     std::size_t sentTo(std::uint8_t targetId, std::uint8_t opcode) const {
         const auto& records = sim::Machine::instance().passThroughs();
-        return std::size_t(std::count_if(records.begin(), records.end(), [&](const sim::PassThroughRecord& r) {
-            return r.targetId == targetId && !r.cdb.empty() && r.cdb[0] == opcode;
-        }));
+        return std::size_t(
+            std::count_if(records.begin(), records.end(), [&](const sim::PassThroughRecord& r) {
+                return r.targetId == targetId && !r.cdb.empty() && r.cdb[0] == opcode;
+            }));
     }
-    std::int64_t elapsed() const { return sim::Machine::instance().nowSeconds() - sim::Machine::kStartSeconds; }
+    std::int64_t elapsed() const {
+        return sim::Machine::instance().nowSeconds() - sim::Machine::kStartSeconds;
+    }
     std::vector<std::string> errorLines(const zektest::CaptureStdout& out) const {
         std::vector<std::string> errors;
         for (const std::string& line : zektest::withoutTimes(out.lines()))
@@ -56,7 +61,8 @@ TEST_F(LibraryOperations, ElementRangesAreReadOnceAndCached) {
     EXPECT_TRUE(ops.areElementsDataAvailable());
     auto lines = zektest::withoutTimes(out.lines());
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "CLCO0000D getElementAddressRanges: Library Element Addresses:[01h][1],[400h][20],[10h][4],"
+                        "CLCO0000D getElementAddressRanges: Library Element "
+                        "Addresses:[01h][1],[400h][20],[10h][4],"
                         "[100h][2]"),
               lines.end());
     std::uint32_t first = 0, number = 0;
@@ -91,9 +97,11 @@ TEST_F(LibraryOperations, ElementRangesGiveUpOnAChangerThatStaysNotReady) {
     logger->setLogLevel(LOG_LEVEL_OFF);
     EXPECT_EQ(elapsed(), 61);
     EXPECT_EQ(sent(0x00), 62u);
-    EXPECT_EQ(errorLines(out), (std::vector<std::string>{
-                                   "CLCO0000E getElementAddressRanges: TUR ready failed SK:(02h) ASC:(04h) ASCQ:(01h), "
-                                   "[SIM LIBRARY][SIMLIB0001]"}));
+    EXPECT_EQ(
+        errorLines(out),
+        (std::vector<std::string>{
+            "CLCO0000E getElementAddressRanges: TUR ready failed SK:(02h) ASC:(04h) ASCQ:(01h), "
+            "[SIM LIBRARY][SIMLIB0001]"}));
     EXPECT_EQ(ops.getCmdCode(), 0x00u);  // the TEST UNIT READY is taken over
     EXPECT_EQ(ops.getASCQ(), 0x01);
     EXPECT_FALSE(ops.areElementsDataAvailable());
@@ -108,9 +116,10 @@ TEST_F(LibraryOperations, ElementRangesFailAtOnceOnOtherSense) {
     logger->setLogLevel(LOG_LEVEL_OFF);
     EXPECT_EQ(elapsed(), 0);
     EXPECT_EQ(sent(0x00), 0u);
-    EXPECT_EQ(errorLines(out), (std::vector<std::string>{
-                                   "CLCO0000E getElementAddressRanges: Mode Sense Command failed SK:(05h) ASC:(24h) "
-                                   "ASCQ:(00h), [SIM LIBRARY][SIMLIB0001]"}));
+    EXPECT_EQ(errorLines(out),
+              (std::vector<std::string>{
+                  "CLCO0000E getElementAddressRanges: Mode Sense Command failed SK:(05h) ASC:(24h) "
+                  "ASCQ:(00h), [SIM LIBRARY][SIMLIB0001]"}));
     EXPECT_EQ(ops.getCmdCode(), 0x1Au);
     EXPECT_EQ(ops.getSenseKey(), 0x05);
 
@@ -149,18 +158,23 @@ TEST_F(LibraryOperations, EachMoveResult) {
         std::uint32_t ioAddress;
         LibraryReturnCode expected;
     } cases[] = {
-        {"into the drive", [](LibraryOperations& t) { t.changerUnit->placeCartridge(0x10, "A"); }, 0, true, 0x10,
-         RC_LIB_OK},
+        {"into the drive", [](LibraryOperations& t) { t.changerUnit->placeCartridge(0x10, "A"); },
+         0, true, 0x10, RC_LIB_OK},
         {"station slot empty", [](LibraryOperations&) {}, 0, true, 0x10, RC_LIB_IO_SLOT_EMPTY},
-        {"station slot full", [](LibraryOperations& t) { t.changerUnit->placeCartridge(0x10, "A"); }, 0, false, 0x10,
+        {"station slot full",
+         [](LibraryOperations& t) { t.changerUnit->placeCartridge(0x10, "A"); }, 0, false, 0x10,
          RC_LIB_IO_SLOT_FULL},
-        {"no ranges", [](LibraryOperations& t) { t.changerUnit->addFault(failing(0x1A, 5, 0x24, 0)); }, 0, true, 0x10,
-         RC_LIB_NO_ELEMENT_RANGES},
-        {"no transport address", [](LibraryOperations& t) { t.changerUnit->addFault(failing(0xB8, 5, 0x24, 0)); }, 0,
-         true, 0x10, RC_LIB_NO_CHANGER_ADDRESS},
-        {"drive outside the library", [](LibraryOperations&) {}, 2, true, 0x10, RC_LIB_NO_DRIVE_ADDRESS},
-        {"drive without a serial number", [](LibraryOperations& t) { t.drives[0]->setSerialNumber("       "); }, 0,
-         true, 0x10, RC_LIB_NO_DRIVE_ADDRESS},
+        {"no ranges",
+         [](LibraryOperations& t) { t.changerUnit->addFault(failing(0x1A, 5, 0x24, 0)); }, 0, true,
+         0x10, RC_LIB_NO_ELEMENT_RANGES},
+        {"no transport address",
+         [](LibraryOperations& t) { t.changerUnit->addFault(failing(0xB8, 5, 0x24, 0)); }, 0, true,
+         0x10, RC_LIB_NO_CHANGER_ADDRESS},
+        {"drive outside the library", [](LibraryOperations&) {}, 2, true, 0x10,
+         RC_LIB_NO_DRIVE_ADDRESS},
+        {"drive without a serial number",
+         [](LibraryOperations& t) { t.drives[0]->setSerialNumber("       "); }, 0, true, 0x10,
+         RC_LIB_NO_DRIVE_ADDRESS},
         {"no drive", [](LibraryOperations&) {}, -1, true, 0x10, RC_LIB_NO_DRIVE_ADDRESS},
         {"slot status unreadable", [](LibraryOperations&) {}, 0, true, 0x900, RC_LIB_ERROR},
         {"drive already loaded",
@@ -178,7 +192,8 @@ TEST_F(LibraryOperations, EachMoveResult) {
         sim::Machine::instance().reset();
         SetUp();
         c.arrange(*this);
-        ChangerLibraryCommands ops(c.drive < 0 ? nullptr : drives[std::size_t(c.drive)].get(), &changer);
+        ChangerLibraryCommands ops(c.drive < 0 ? nullptr : drives[std::size_t(c.drive)].get(),
+                                   &changer);
         LibraryReturnCode rc = c.intoDrive ? ops.moveCartridgeFromIOIntoDrive(c.ioAddress)
                                            : ops.moveCartridgeFromDriveIntoIO(c.ioAddress);
         EXPECT_EQ(rc, c.expected) << c.name;
@@ -326,13 +341,18 @@ TEST_F(LibraryOperations, DescriptorTableNeedsBothHeaders) {
     ChangerCmdReadElementStatus headerOnly(ELEM_TYPE_STORAGE, 0x400, 0, 0, 0, 8);
     EXPECT_EQ(ops.getDescriptorTableOfReadElement(headerOnly, length, count, tags), nullptr);
 
-    sim::UnitFault lying;
-    lying.opcode = 0xB8;
-    lying.transferred = 10;
-    lying.times = 2;
-    changerUnit->addFault(lying);
-    ChangerCmdReadElementStatus cut(ELEM_TYPE_STORAGE, 0x400, 5, 1, 0, 8);
-    EXPECT_EQ(ops.getDescriptorTableOfReadElement(cut, length, count, tags), nullptr);
+    // Answers cut short: the two headers are the least that gives a table.
+    for (std::uint32_t transferred : {10u, 15u, 16u}) {
+        sim::UnitFault lying;
+        lying.opcode = 0xB8;
+        lying.transferred = transferred;
+        lying.times = 2;
+        changerUnit->addFault(lying);
+        ChangerCmdReadElementStatus cut(ELEM_TYPE_STORAGE, 0x400, 5, 1, 0, 8);
+        unsigned char* table = ops.getDescriptorTableOfReadElement(cut, length, count, tags);
+        EXPECT_EQ(table, transferred >= 16 ? cut.getIoData() + 16 : nullptr) << transferred;
+        changerUnit->clearFaults();
+    }
 
     ChangerCmdReadElementStatus slots(ELEM_TYPE_STORAGE, 0x400, 5, 1, 0, 8);
     unsigned char* table = ops.getDescriptorTableOfReadElement(slots, length, count, tags);
@@ -372,12 +392,14 @@ TEST_F(LibraryOperations, SerialNumberComparison) {
     ChangerLibraryCommands ops(drives[0].get(), &changer);
     unsigned char identifier[] = "ZEK     ULTRIUM-TD8     DRV001";
     EXPECT_TRUE(ops.compareDeviceInquiry(identifier, sizeof identifier - 1));
-    EXPECT_FALSE(ops.compareDeviceInquiry(identifier, sizeof identifier - 2));  // cut inside the serial
+    EXPECT_FALSE(
+        ops.compareDeviceInquiry(identifier, sizeof identifier - 2));  // cut inside the serial
     EXPECT_FALSE(ops.compareDeviceInquiry(identifier, 0));
     EXPECT_FALSE(ops.compareDeviceInquiry(nullptr, 10));
     for (const char* unread : {"", "       "}) {
         drives[0]->setSerialNumber(unread);
-        EXPECT_FALSE(ops.compareDeviceInquiry(identifier, sizeof identifier - 1)) << "[" << unread << "]";
+        EXPECT_FALSE(ops.compareDeviceInquiry(identifier, sizeof identifier - 1))
+            << "[" << unread << "]";
     }
     ops.setDevice(&changer);
     EXPECT_FALSE(ops.compareDeviceInquiry(identifier, sizeof identifier - 1));
