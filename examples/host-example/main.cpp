@@ -1,6 +1,8 @@
 // A host that uses the library's classes directly: it prints the library's version, scans the
 // device list and sends an INQUIRY to each tape drive and changer found.
-#if defined(_WIN32)
+// A Windows host of the native DLL includes <windows.h> where it likes, here before the
+// library's headers. The simulated build defines the Windows names itself and goes without it.
+#if defined(_WIN32) && !defined(ZEK_PLATFORM_SIMULATED)
 #include <windows.h>
 #endif
 
