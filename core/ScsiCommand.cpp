@@ -69,8 +69,6 @@ ReturnCode ScsiCommand::setCallBackFunction(void* callback) {
     return RC_CMD_OK;
 }
 
-std::uint32_t ScsiCommand::getCmdCode() const { return cdbLength_ > 0 ? cdb_[0] : 0xFFFFFFFFu; }
-
 void ScsiCommand::setCmdCode(unsigned char opcode) {
     if (cdbLength_ > 0) cdb_[0] = opcode;
 }
@@ -86,14 +84,6 @@ unsigned char ScsiCommand::getASCQ() const { return senseByte(13); }
 
 void ScsiCommand::clearSenseData() {
     if (senseDataLength_ != 0) std::memset(senseData_, 0, senseDataLength_);
-}
-
-void ScsiCommand::clearStatusData() {
-    executionStatus_ = RC_CMD_ERROR;
-    targetStatus_ = 0xFF;
-    hostStatus_ = 0xFF;
-    timeoutOccurred_ = false;
-    additionalFailureCode_ = 0;
 }
 
 void ScsiCommand::takeoverCmdData(ScsiCommand& other) {

@@ -67,7 +67,7 @@ public:
     unsigned char getCdbLength() const { return cdbLength_; }
 
     // CDB byte 0, or all ones when the command has no CDB.
-    std::uint32_t getCmdCode() const;
+    std::uint32_t getCmdCode() const { return cdbLength_ > 0 ? cdb_[0] : 0xFFFFFFFFu; }
     void setCmdCode(unsigned char opcode);
 
     bool isSenseDataValid() const;
@@ -76,7 +76,13 @@ public:
     unsigned char getASC() const;
     unsigned char getASCQ() const;
     void clearSenseData();
-    void clearStatusData();
+    void clearStatusData() {
+        executionStatus_ = RC_CMD_ERROR;
+        targetStatus_ = 0xFF;
+        hostStatus_ = 0xFF;
+        timeoutOccurred_ = false;
+        additionalFailureCode_ = 0;
+    }
 
     // Copies CDB, sense data, data and status of another command into this one.
     void takeoverCmdData(ScsiCommand& other);

@@ -39,15 +39,24 @@ std::uint32_t leadingDecimal(const char* text) {
     return static_cast<std::uint32_t>(value);
 }
 
-// "TIMEOUT_0x" and the opcode in two upper-case hexadecimal digits. Built by hand: every
-// command looks its key up, and a formatted print would cost about as much as the rest of
-// the command's own work.
-std::string opcodeTimeoutKey(unsigned char opcode) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string key = "TIMEOUT_0x00";
-    key[10] = kDigits[opcode >> 4];
-    key[11] = kDigits[opcode & 0x0F];
-    return key;
+constexpr char kTimeoutKeyPrefix[] = "TIMEOUT_0x";
+constexpr std::size_t kTimeoutKeyPrefixLength = sizeof kTimeoutKeyPrefix - 1;
+
+// The value of an upper-case hexadecimal digit, or -1.
+int upperHexDigit(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+    return -1;
+}
+
+// The opcode of a time-out key ("TIMEOUT_0x" and two upper-case hexadecimal digits, the key
+// getTimeoutForOpcode looks for), or -1 for any other key.
+int timeoutKeyOpcode(const char* key) {
+    if (std::strncmp(key, kTimeoutKeyPrefix, kTimeoutKeyPrefixLength) != 0) return -1;
+    const char* digits = key + kTimeoutKeyPrefixLength;
+    if (digits[0] == '\0' || digits[1] == '\0' || digits[2] != '\0') return -1;
+    int high = upperHexDigit(digits[0]), low = upperHexDigit(digits[1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 // Zeroes the request in 64-byte pieces: compilers write those with vector stores, while the
@@ -57,6 +66,40 @@ void zeroRequest(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE& request) {
     static_assert(sizeof request % 64 == 0);
     auto* bytes = reinterpret_cast<unsigned char*>(&request);
     for (std::size_t offset = 0; offset < sizeof request; offset += 64) std::memset(bytes + offset, 0, 64);
+}
+
+// The CDB into the pass-through block: the standard lengths with a fixed length each, which
+// compilers copy inline instead of calling memcpy for a handful of bytes.
+void copyCdb(unsigned char* block, const unsigned char* cdb, unsigned char length) {
+    switch (length) {
+        case CDB_LENGTH_6:
+            std::memcpy(block, cdb, CDB_LENGTH_6);
+            break;
+        case CDB_LENGTH_10:
+            std::memcpy(block, cdb, CDB_LENGTH_10);
+            break;
+        case CDB_LENGTH_12:
+            std::memcpy(block, cdb, CDB_LENGTH_12);
+            break;
+        case CDB_LENGTH_16:
+            std::memcpy(block, cdb, CDB_LENGTH_16);
+            break;
+        default:
+            std::memcpy(block, cdb, length);
+    }
+}
+
+// The sense bytes of the pass-through block into the command's sense buffer, and zeros past
+// them. The usual 32-byte buffer is copied with a fixed length, which compilers do inline.
+void copySenseData(GenericScsiCommand& cmd, const unsigned char* senseArea, std::uint32_t length) {
+    constexpr std::uint32_t kUsualSenseLength = 32;
+    unsigned char* sense = cmd.getSenseData();
+    if (length == kUsualSenseLength)
+        std::memcpy(sense, senseArea, kUsualSenseLength);
+    else if (length != 0)
+        std::memcpy(sense, senseArea, length);
+    if (cmd.getSenseDataLength() > length)
+        std::memset(sense + length, 0, cmd.getSenseDataLength() - length);
 }
 
 // The time-out Windows gets: the command's plus a margin, held at the largest value instead
@@ -103,6 +146,7 @@ void ScsiTarget::copyRecordFrom(const ScsiTarget& other) {
     inquiryByte7_ = other.inquiryByte7_;
     inquiryDataValid_ = other.inquiryDataValid_;
     properties_ = other.properties_;
+    opcodeTimeouts_ = other.opcodeTimeouts_;
 }
 
 bool ScsiTarget::operator==(const ScsiTarget& other) const {
@@ -165,22 +209,28 @@ const char* ScsiTarget::getProperty(const char* key) {
     return entry == properties_.end() ? nullptr : entry->second.c_str();
 }
 
-void ScsiTarget::setProperty(const char* key, char* value) { properties_[key] = value == nullptr ? "" : value; }
+void ScsiTarget::setProperty(const char* key, char* value) {
+    std::string& stored = properties_[key];
+    stored = value == nullptr ? "" : value;
+    int opcode = timeoutKeyOpcode(key);
+    if (opcode >= 0) opcodeTimeouts_[std::size_t(opcode)] = leadingDecimal(stored.c_str());
+}
 
 std::uint32_t ScsiTarget::getTimeoutForOpcode(unsigned char opcode) {
-    auto entry = properties_.find(opcodeTimeoutKey(opcode));
-    return entry == properties_.end() ? 0 : leadingDecimal(entry->second.c_str());
+    return opcodeTimeouts_[opcode];
 }
 
 ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE request;
     zeroRequest(request);
-    cmd.clearSenseData();
+    // The sense data are cleared where the command goes no further; a command that runs gets
+    // them from the pass-through block instead.
     cmd.clearStatusData();
     unsigned opcode = cmd.getCmdCode() & 0xFF;
     if (!isOpened()) {
         logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB, invalid device handle on cmd %2.2Xh",
                          static_cast<unsigned>(cmd.getCmdCode()));
+        cmd.clearSenseData();
         cmd.setExecutionStatus(RC_CMD_INVALID_HANDLE);
         return RC_CMD_INVALID_HANDLE;
     }
@@ -190,11 +240,13 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     if (cmd.getCdbLength() == 0 || cmd.getCdbLength() > sizeof request.Request.Cdb) {
         logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB illegal CDB length %d on cmd %2.2Xh",
                          cmd.getCdbLength(), opcode);
+        cmd.clearSenseData();
         cmd.setExecutionStatus(RC_CMD_ERROR);
         return RC_CMD_ERROR;
     }
     if (!isKnownDirection(cmd.getDataDirection())) {
         logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB illegal Data Direction on cmd %2.2Xh", opcode);
+        cmd.clearSenseData();
         cmd.setExecutionStatus(RC_CMD_ERROR);
         return RC_CMD_ERROR;
     }
@@ -213,7 +265,7 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     sptd.TimeOutValue = passThroughTimeout(cmd.getTimeOut());
     sptd.DataBuffer = cmd.getIoData();
     sptd.SenseInfoOffset = offsetof(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, SenseArea);
-    std::memcpy(sptd.Cdb, cmd.getCdb(), cmd.getCdbLength());
+    copyCdb(sptd.Cdb, cmd.getCdb(), cmd.getCdbLength());
     // Bytes a device does not return read as 0, not as what an earlier run left in the buffer.
     if (cmd.getDataDirection() == DATA_DIRECTION_IN && cmd.getIoDataLength() != 0)
         std::memset(cmd.getIoData(), 0, cmd.getIoDataLength());
@@ -228,7 +280,7 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     win::time64 finished = win::_time64(nullptr);
 
     transferredDataLength_ = sptd.DataTransferLength;
-    if (senseLength != 0) std::memcpy(cmd.getSenseData(), request.SenseArea, senseLength);
+    copySenseData(cmd, request.SenseArea, senseLength);
 
     ReturnCode result = RC_CMD_ERROR;
     if (succeeded) {

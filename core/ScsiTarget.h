@@ -2,6 +2,7 @@
 // a string property map; it executes generic commands by SCSI pass-through.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -122,6 +123,9 @@ protected:
     bool inquiryDataValid_ = false;
     unsigned int openMode_ = 1;
     std::map<std::string, std::string> properties_;
+    // The value of each "TIMEOUT_0x.." property as getTimeoutForOpcode reads it, by opcode, kept
+    // by setProperty: every command reads its time-out here instead of searching the map.
+    std::array<std::uint32_t, 256> opcodeTimeouts_{};
     // The two length words: copies start with their own.
     std::uint32_t transferredDataLength_ = 0;
     std::uint32_t maximumTransferLength_ = 0;

@@ -368,6 +368,40 @@ TEST_F(ScsiExecCdb, EveryRunStartsFromClearedSenseAndStatus) {
     EXPECT_EQ(Bytes(tur.getSenseData(), tur.getSenseData() + 32), Bytes(32, 0));
 }
 
+TEST_F(ScsiExecCdb, RefusedCommandKeepsNoSenseOfAnEarlierRun) {
+    struct Case {
+        const char* refusal;
+        void (*refuse)(ScsiTarget&, GenericScsiCommand&);
+        ReturnCode result;
+    };
+    const Case cases[] = {
+        {"closed",
+         [](ScsiTarget& target, GenericScsiCommand&) {
+             target.setDeviceHandle(win::INVALID_HANDLE_VALUE);
+         },
+         RC_CMD_INVALID_HANDLE},
+        {"CDB length", [](ScsiTarget&, GenericScsiCommand& cmd) { cmd.setCdbLength(17); },
+         RC_CMD_ERROR},
+        {"direction",
+         [](ScsiTarget&, GenericScsiCommand& cmd) {
+             cmd.setDataDirection(static_cast<ScsiDataDirection>(3));
+         },
+         RC_CMD_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ScsiTarget target = target_;
+        GenericScsiCommand tur(CDB_LENGTH_6);
+        answerNext(sim::kStatusCheckCondition, sim::fixedSense(0x03, 0x11, 0x00));
+        ASSERT_EQ(target.scsiExecCDB(tur), RC_CMD_ERROR);
+        ASSERT_TRUE(tur.isSenseDataValid());
+        c.refuse(target, tur);
+        EXPECT_EQ(target.scsiExecCDB(tur), c.result);
+        EXPECT_EQ(Bytes(tur.getSenseData(), tur.getSenseData() + 32), Bytes(32, 0));
+        EXPECT_EQ(tur.getTargetStatus(), 0xFF);
+    }
+}
+
 TEST_F(ScsiExecCdb, SenseOfASuccessfulCommandIsCopiedToo) {
     answerNext(sim::kStatusGood, sim::fixedSense(0x01, 0x5D, 0x00));
     GenericScsiCommand tur(CDB_LENGTH_6);

@@ -266,6 +266,13 @@ TEST(ScsiTargetProperties, OpcodeTimeOutReadsTheLeadingDecimalDigits) {
         {"TIMEOUT_0x1d", "1200", 0x1D, 0},
         {"TIMEOUT_0x1D", "1200", 0x1E, 0},
         {"TIMEOUT_0xa", "300", 0x0A, 0},
+        {"TIMEOUT_0xA", "300", 0x0A, 0},
+        {"TIMEOUT_0x0A0", "300", 0x0A, 0},
+        {"TIMEOUT_0xG1", "300", 0x01, 0},
+        {"TIMEOUT_0x1G", "300", 0x10, 0},
+        {"TIMEOUT_0X0A", "300", 0x0A, 0},
+        {" TIMEOUT_0x0A", "300", 0x0A, 0},
+        {"TIMEOUT_0xFF", "77", 0xFF, 77},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << "=" << c.value);
@@ -273,6 +280,24 @@ TEST(ScsiTargetProperties, OpcodeTimeOutReadsTheLeadingDecimalDigits) {
         target.setProperty(c.key, const_cast<char*>(c.value));
         EXPECT_EQ(target.getTimeoutForOpcode(c.opcode), c.seconds);
     }
+}
+
+TEST(ScsiTargetProperties, OpcodeTimeOutFollowsTheLastValueAndTravelsWithCopies) {
+    ScsiTarget target;
+    target.setProperty("TIMEOUT_0x12", const_cast<char*>("600"));
+    target.setProperty("TIMEOUT_0x12", const_cast<char*>("90"));
+    target.setProperty("TIMEOUT_0x13", const_cast<char*>("1200"));
+    target.setProperty("TIMEOUT_0x13", nullptr);
+    EXPECT_EQ(target.getTimeoutForOpcode(0x12), 90u);
+    EXPECT_EQ(target.getTimeoutForOpcode(0x13), 0u);
+
+    ScsiTarget copy(target);
+    EXPECT_EQ(copy.getTimeoutForOpcode(0x12), 90u);
+    ScsiTarget assigned;
+    assigned.setProperty("TIMEOUT_0x14", const_cast<char*>("30"));
+    assigned = target;
+    EXPECT_EQ(assigned.getTimeoutForOpcode(0x12), 90u);
+    EXPECT_EQ(assigned.getTimeoutForOpcode(0x14), 0u);
 }
 
 }  // namespace
