@@ -107,11 +107,9 @@ void sourceLines(const PlainDescriptor& d, char* out, std::size_t size) {
 }
 
 // The text of one descriptor of the benchmark's library (its stations connect no other
-// changer) at the end of `text`, `used` bytes of which are taken.
-void printDescriptor(const PlainDescriptor& d, std::string& text, std::size_t& used) {
-    constexpr std::size_t kLongestBlock = 1024;
-    if (text.size() - used < kLongestBlock)
-        text.resize(std::max(2 * text.size(), used + kLongestBlock));
+// changer), printed into a block and appended to `text`.
+void printDescriptor(const PlainDescriptor& d, std::string& text) {
+    char block[1024];
     char source[160];
     sourceLines(d, source, sizeof source);
     int tagLength = d.volumeTagLength;
@@ -121,8 +119,8 @@ void printDescriptor(const PlainDescriptor& d, std::string& text, std::size_t& u
     const char* state = (d.flags & 0x04) != 0 ? "Abnormal" : "Normal";
     bool full = (d.flags & 0x01) != 0, access = (d.flags & 0x08) != 0;
     const char* inverted = yesNo((d.sourceFlags & 0x40) != 0);
-    char* at = &text[used];
-    std::size_t left = text.size() - used;
+    char* at = block;
+    std::size_t left = sizeof block;
     int n = 0;
     switch (d.type) {
         case 1:
@@ -195,14 +193,12 @@ void printDescriptor(const PlainDescriptor& d, std::string& text, std::size_t& u
             break;
         }
     }
-    used += std::size_t(std::max(n, 0));
+    text.append(block, std::size_t(std::clamp(n, 0, int(sizeof block) - 1)));
 }
 
 std::string minimalPrint(const std::vector<PlainDescriptor>& descriptors) {
     std::string text;
-    std::size_t used = 0;
-    for (const PlainDescriptor& d : descriptors) printDescriptor(d, text, used);
-    text.resize(used);
+    for (const PlainDescriptor& d : descriptors) printDescriptor(d, text);
     return text;
 }
 
