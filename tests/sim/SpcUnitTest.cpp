@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sim/Models.h"
@@ -51,6 +52,35 @@ TEST_F(SpcUnitCommands, UnknownOpcodeIsAnIllegalRequest) {
     Answer answer = run(unit, {0xC7, 0, 0, 0, 0, 0});
     EXPECT_EQ(answer.status, sim::kStatusCheckCondition);
     EXPECT_EQ(answer.sense, (Bytes{5, 0x20, 0}));
+}
+
+// Only bit 0 of byte 1 asks for vital product data; the obsolete bit beside it does not.
+TEST_F(SpcUnitCommands, InquiryPagesOnlyWithTheEvpdBit) {
+    struct Case {
+        std::uint8_t byte1, page;
+        std::uint8_t status;
+        bool serialPage;  // else the standard data
+    } cases[] = {
+        {0x00, 0x00, sim::kStatusGood, false},
+        {0x02, 0x00, sim::kStatusGood, false},
+        {0x01, 0x80, sim::kStatusGood, true},
+        {0x03, 0x80, sim::kStatusGood, true},
+        {0x02, 0x80, sim::kStatusCheckCondition, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.byte1) << "/" << int(c.page));
+        Answer answer = run(unit, {0x12, c.byte1, c.page, 0, 96, 0}, {}, 96);
+        ASSERT_EQ(answer.status, c.status);
+        if (c.status != sim::kStatusGood) {
+            EXPECT_EQ(answer.sense, kInvalidCdbField);
+        } else if (c.serialPage) {
+            ASSERT_GE(answer.data.size(), 4u);
+            EXPECT_LT(answer.data.size(), 36u);
+            EXPECT_EQ(answer.data[1], 0x80);
+        } else {
+            EXPECT_GE(answer.data.size(), 36u);
+        }
+    }
 }
 
 TEST_F(SpcUnitCommands, ModeSenseReportsPagesPerPageControl) {
