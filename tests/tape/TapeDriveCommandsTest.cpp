@@ -225,6 +225,13 @@ TEST_F(TapeDriveCommands, AttributesWrittenAreReadBack) {
     EXPECT_EQ(senseText(truncated), "5/1A/00");
     EXPECT_EQ(drive->cartridge()->attributes.count(0x0801), 0u);
 
+    // From the manufacturer on, with a partition number beside the first identifier.
+    TapeCmdReadAttribute fromManufacturer(0, 0, 1, 0x0400, 512);
+    ASSERT_EQ(run(fromManufacturer), RC_CMD_OK);
+    EXPECT_EQ(fromManufacturer.getAttributeOffset(0x0400), 4u);
+    EXPECT_EQ(fromManufacturer.getAttributeOffset(0x0800), 17u);
+    EXPECT_EQ(fromManufacturer.getAttributeOffset(0x0000), 0u);
+
     TapeCmdReadAttribute missing(0, 0, 0, 0x0401, 512);
     EXPECT_EQ(run(missing), RC_CMD_ERROR);
     EXPECT_EQ(senseText(missing), "5/24/00");
@@ -380,7 +387,9 @@ TEST_F(TapeDriveCommands, EraseEndsTheDataAtThePosition) {
 
 TEST_F(TapeDriveCommands, VerifyChecksBlocksWithoutTransferringThem) {
     insertLoaded(twoRecords());
-    TapeCmdVerify one(false, false, false, false, false, false, 40);
+    // Immediate and protection bits beside the by-filemarks and to-end-of-data bits change
+    // nothing here.
+    TapeCmdVerify one(false, false, true, false, true, false, 40);
     ASSERT_EQ(run(one), RC_CMD_OK);
     EXPECT_EQ(drive->position(), 1u);
     TapeCmdVerify wrongLength(false, false, false, false, false, false, 30);
