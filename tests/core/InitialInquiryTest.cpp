@@ -237,6 +237,23 @@ TEST(DeviceIdentificationDecoder, OneDescriptorFallsBackToTheHint) {
     EXPECT_EQ(zek::interfaceFromDeviceIdentification(cmd, true), "SAS");
 }
 
+// The second descriptor is read when the page holds more than its four header bytes after the
+// first descriptor.
+TEST(DeviceIdentificationDecoder, SecondDescriptorCountsWithMoreThanItsHeader) {
+    struct Case {
+        std::uint8_t pageLength;
+        const char* found;
+    } cases[] = {{8 + 4, "Fibre"}, {8 + 5, "SAS"}, {8 + 6, "SAS"}};
+    for (const Case& c : cases) {
+        ScsiCmdInquiry cmd(0x83, true, 100);
+        std::uint8_t page[] = {
+            0x01, 0x83, 0x00, c.pageLength, 0x61, 0x93, 0x00, 0x08, 1, 2, 3, 4, 5,
+            6,    7,    8,    0x61,         0x93, 0x00, 0x08};
+        std::memcpy(cmd.getIoData(), page, sizeof page);
+        EXPECT_EQ(zek::interfaceFromDeviceIdentification(cmd, false), c.found) << int(c.pageLength);
+    }
+}
+
 TEST(DeviceIdentificationDecoder, SecondDescriptorBeyondTheAnswerIsNotSas) {
     ScsiCmdInquiry cmd(0x83, true, 100);
     cmd.getIoData()[3] = 0xF0;
