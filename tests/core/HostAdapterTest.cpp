@@ -274,6 +274,32 @@ TEST_F(HostAdapter, PropertyReadsGiveUpOnEndlessTooSmallAnswers) {
     expectNothingLeft();
 }
 
+// A property is read in at most eight calls: the sizing one and seven with a buffer.
+TEST_F(HostAdapter, PropertyReaderTriesEightTimes) {
+    sim::ScsiPort& port = machine.addPort(0);
+    port.addUnit(0, 1, 0, unit(sim::ltoDrive(6)));
+    win::HDEVINFO set = win::SetupDiGetClassDevsA(&testHost, nullptr, nullptr,
+                                                  win::DIGCF_PRESENT | win::DIGCF_DEVICEINTERFACE);
+    win::SP_DEVINFO_DATA element{};
+    element.cbSize = sizeof element;
+    ASSERT_TRUE(win::SetupDiEnumDeviceInfo(set, 0, &element));
+    struct Case {
+        int shortAnswers;
+        std::uint32_t result;
+        const char* text;
+    } cases[] = {{7, 0, "ZEK Simulated Adapters"}, {8, 2, ""}};
+    for (const Case& c : cases) {
+        port.hostAdapter().shortPropertyAnswers = c.shortAnswers;
+        std::string text = "old";
+        EXPECT_EQ(getDeviceRegistryProperty(set, &element, win::SPDRP_MFG, text), c.result)
+            << c.shortAnswers;
+        EXPECT_EQ(text, c.text) << c.shortAnswers;
+    }
+    port.hostAdapter().shortPropertyAnswers = 0;
+    win::SetupDiDestroyDeviceInfoList(set);
+    expectNothingLeft();
+}
+
 TEST_F(HostAdapter, PropertyReaderResults) {
     sim::ScsiPort& port = machine.addPort(0);
     port.addUnit(0, 1, 0, unit(sim::ltoDrive(6)));
