@@ -66,6 +66,10 @@ TEST_F(ZEKDriverControls, ModeSenseWithoutDescriptorsComesFromTheDriver) {
     EXPECT_EQ(sense.getIoData()[3], 0);
     EXPECT_EQ(sense.getIoData()[4], 0x0A);
     EXPECT_EQ(sense.getIoData()[5], 0x0A);
+    // The page control bits above the page code do not reach the driver's page code.
+    ScsiCmdModeSense6 changeable(true, 1, 0x0A, 255);
+    EXPECT_EQ(target.scsiExecCDB(changeable), RC_CMD_OK);
+    EXPECT_EQ(lastRequest(win::IOCTL_MODE_SENSE)[0], 0x0A);
 }
 
 TEST_F(ZEKDriverControls, BothDriverLayoutsGiveWhatThePassThroughGives) {
@@ -106,6 +110,16 @@ TEST_F(ZEKDriverControls, ModeDataLayoutsBecomeTheSixByteLayout) {
         {"10-byte layout without descriptors", 0x5A,
          concat({0x00, 0x12, 0x00, 0x90, 0, 0, 0x00, 0x00}, kControlPage), 255,
          concat({0x0F, 0x00, 0x90, 0x00}, kControlPage), 0x0C},
+        // The six-byte header's length byte holds at most 255.
+        {"10-byte layout of 254 bytes", 0x5A,
+         concat({0x01, 0x01, 0x00, 0x90, 0, 0, 0x00, 0x00}, kControlPage), 255,
+         concat({0xFE, 0x00, 0x90, 0x00}, kControlPage), 0x0C},
+        {"10-byte layout of 255 bytes", 0x5A,
+         concat({0x01, 0x02, 0x00, 0x90, 0, 0, 0x00, 0x00}, kControlPage), 255,
+         concat({0xFF, 0x00, 0x90, 0x00}, kControlPage), 0x0C},
+        {"10-byte layout of 256 bytes", 0x5A,
+         concat({0x01, 0x03, 0x00, 0x90, 0, 0, 0x00, 0x00}, kControlPage), 255,
+         concat({0xFF, 0x00, 0x90, 0x00}, kControlPage), 0x0C},
         {"buffer shorter than the header",
          0x1A,
          concat({0x0F, 0x00, 0x10, 0x00}, kControlPage),

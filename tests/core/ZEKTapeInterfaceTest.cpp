@@ -52,6 +52,11 @@ const TapeInterfaceCase kTapeInterfaceCases[] = {
      TapeFunction::SetTapePosition, win::TAPE_SPACE_RELATIVE_BLOCKS, 2, false},
     {"blocks back", generic<TapeCmdSpace>(static_cast<unsigned char>(0), -2),
      TapeFunction::SetTapePosition, win::TAPE_SPACE_RELATIVE_BLOCKS, 0xFFFFFFFEu, false},
+    // The sign is the count's top bit alone, not the one below it.
+    {"many blocks forward", generic<TapeCmdSpace>(static_cast<unsigned char>(0), 0x400000),
+     TapeFunction::SetTapePosition, win::TAPE_SPACE_RELATIVE_BLOCKS, 0x400000u, false},
+    {"many blocks back", generic<TapeCmdSpace>(static_cast<unsigned char>(0), -0x7FFFFF),
+     TapeFunction::SetTapePosition, win::TAPE_SPACE_RELATIVE_BLOCKS, 0xFF800001u, false},
     {"end of data", generic<TapeCmdSpace>(static_cast<unsigned char>(3), 7),
      TapeFunction::SetTapePosition, win::TAPE_SPACE_END_OF_DATA, 0, false},
     {"rewind immediate", generic<TapeCmdRewind>(true), TapeFunction::SetTapePosition,
@@ -62,6 +67,10 @@ const TapeInterfaceCase kTapeInterfaceCases[] = {
      win::TAPE_ERASE_LONG, 0, true},
     {"short erase", generic<TapeCmdErase>(false, false), TapeFunction::EraseTape,
      win::TAPE_ERASE_SHORT, 0, false},
+    {"long erase", generic<TapeCmdErase>(true, false), TapeFunction::EraseTape,
+     win::TAPE_ERASE_LONG, 0, false},
+    {"short erase immediate", generic<TapeCmdErase>(false, true), TapeFunction::EraseTape,
+     win::TAPE_ERASE_SHORT, 0, true},
     // The driver loads without the immediate bit, whatever the CDB asks.
     {"load immediate", generic<TapeCmdLoad>(true), TapeFunction::PrepareTape, win::TAPE_LOAD, 0,
      false},

@@ -272,6 +272,33 @@ TEST(ZEKTwinAccessors, BufferFieldsModeSenseFieldsAndSili) {
     EXPECT_FALSE(ZEKTapeCmdRead6(&plain).isSILIModeEnabled());
 }
 
+// Each field reads its own bits only: the bits beside it in the same CDB byte are set.
+TEST(ZEKTwinAccessors, FieldsIgnoreTheBitsBesideThem) {
+    ScsiCmdWriteBuffer write(0x07, 0x02, 0, 0);
+    ZEKScsiCmdWriteBuffer writeTwin(&write);
+    write.getCdb()[1] = 0xE0 | 0x07;
+    EXPECT_EQ(writeTwin.getCDBMode(), 0x07);
+
+    ScsiCmdModeSense6 sense(false, 1, 0x10, 64);
+    ZEKScsiCmdModeSense6 senseTwin(&sense);
+    sense.getCdb()[1] = std::uint8_t(~0x08);
+    EXPECT_FALSE(senseTwin.getDisableBlockDescriptor());
+    sense.getCdb()[1] = 0x08;
+    EXPECT_TRUE(senseTwin.getDisableBlockDescriptor());
+    sense.getCdb()[2] = 0x40 | 0x3F;
+    EXPECT_EQ(senseTwin.getCDBPageControl(), 1);
+
+    TapeCmdSpace space(1, 1);
+    ZEKTapeCmdSpace spaceTwin(&space);
+    space.getCdb()[1] = 0xF8 | 0x01;
+    EXPECT_EQ(spaceTwin.getParamCode(), 0x01);
+
+    TapeCmdRead6 read(512, 0, false, false);
+    ZEKTapeCmdRead6 readTwin(&read);
+    read.getCdb()[1] = std::uint8_t(~0x02);
+    EXPECT_FALSE(readTwin.isSILIModeEnabled());
+}
+
 TEST(ZEKTwinAccessors, WriteEndOfMediumFollowsTheDataLength) {
     TapeCmdWrite6 full(512, 0, false);
     TapeCmdWrite6 empty(0, 0, false);
