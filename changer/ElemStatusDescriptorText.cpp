@@ -117,7 +117,8 @@ void appendNumberLine(std::string& text, std::string_view label, bool valid, uns
 }
 
 // The first lines of every descriptor: address, state, ASC/ASCQ (with a note after the value)
-// and media present.
+// and media present. The base class's own accessors are called, not their overrides: the text
+// shows the decoded fields.
 void appendHeadLines(std::string& text, const DescriptorLabels& labels,
                      const ElemStatusDescriptor& d, const char* ascNote) {
     text += labels.address;
