@@ -193,8 +193,7 @@ std::string StorageElemStatusDescriptor::toString() {
 std::string StorageWithDVCIDElemStatusDescriptor::toString() {
     std::string text = startText();
     appendStorageText(text);
-    text += kCartridgeLocationLabel;
-    appendUpToZero(text, reinterpret_cast<const char*>(id_.identifier), id_.identifierLength);
+    text += identifierToString();
     return text;
 }
 
