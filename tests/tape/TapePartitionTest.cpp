@@ -116,6 +116,8 @@ TEST_F(TapePartitions, FailedQueryLeavesEveryGetterUnanswered) {
 }
 
 TEST_F(TapePartitions, CreationWritesThePageThenFormatsTheMedium) {
+    // The drive reports the page savable and in subpage format; the list sent back clears both.
+    const_cast<Bytes&>(drive->modePage(0x11)->current)[0] = 0x80 | 0x40 | 0x11;
     TapeCmdCreatePartition create(&target, 32);
     defineTwo(create);
     ASSERT_EQ(create.createPartitions(), RC_CMD_OK) << senseText(create);
@@ -135,6 +137,29 @@ TEST_F(TapePartitions, CreationWritesThePageThenFormatsTheMedium) {
     unsigned int count = 0;
     EXPECT_EQ(create.getNumberPartitions(count), 0u);
     EXPECT_EQ(count, 2u);
+}
+
+// The drive's page holds four sizes: four partitions fill it, a fifth does not fit.
+TEST_F(TapePartitions, AsManySizesAsThePageHolds) {
+    struct Case {
+        unsigned char additional;
+        ReturnCode result;
+    } cases[] = {{3, RC_CMD_OK}, {4, RC_CMD_ERROR}};
+    for (const Case& c : cases) {
+        sim::Machine::instance().clearRecords();
+        TapeCmdCreatePartition create(&target, 32);
+        create.setAdditionalPartitionsDefined(c.additional);
+        for (unsigned i = 0; i <= c.additional; ++i)
+            create.setSize(i, static_cast<unsigned short>(10 + i));
+        EXPECT_EQ(create.createPartitions(), c.result) << int(c.additional);
+        Bytes list = sentSelect();
+        if (c.result != RC_CMD_OK) {
+            EXPECT_TRUE(list.empty());
+            continue;
+        }
+        ASSERT_EQ(list.size(), 20u);
+        EXPECT_EQ((Bytes{list.begin() + 12, list.end()}), (Bytes{0, 10, 0, 11, 0, 12, 0, 13}));
+    }
 }
 
 TEST_F(TapePartitions, CreationDumpsThePageAsTheDriveReturnedIt) {
