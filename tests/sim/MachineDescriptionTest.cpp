@@ -173,6 +173,22 @@ TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
     EXPECT_EQ(sim::Machine::instance().port(1), nullptr);
 }
 
+TEST(MachineDescription, NumbersAtTheirLimitsAreTaken) {
+    sim::MachineDescriptionResult result = load(
+        "port 255 maxtransfer=0 pages=0 alignment=0\nunit 255 255 255 255 lto reboot=0 "
+        "name=edge\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    sim::ScsiPort* port = sim::Machine::instance().port(255);
+    ASSERT_NE(port, nullptr);
+    EXPECT_NE(port->find(255, 255, 255), nullptr);
+    EXPECT_EQ(port->adapter().maximumTransferLength, 0u);
+    EXPECT_EQ(port->adapter().maximumPhysicalPages, 0u);
+    EXPECT_EQ(port->adapter().alignmentMask, 0u);
+    auto unit = std::dynamic_pointer_cast<sim::SpcUnit>(result.units.at("edge"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->microcode().reboot().seconds, 0);
+}
+
 TEST(MachineDescription, SetsHowAUnitComesBackFromItsReboot) {
     sim::MachineDescriptionResult result = load(
         "port 0\nunit 0 0 1 0 lto name=plain\nunit 0 0 2 0 lto reboot=90 rebootreturn=rescan "

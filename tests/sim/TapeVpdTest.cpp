@@ -18,7 +18,8 @@ bool libraryReadsReady(const std::string& model, std::vector<std::uint8_t> image
     const auto* entry = zek::findAutomationReadyModel(model);
     if (entry == nullptr) return false;
     if (entry->flagOffset != zek::kLookUpLibFeature)
-        return zek::isAutomationFlagClear(image.data(), std::uint32_t(image.size()), entry->flagOffset);
+        return zek::isAutomationFlagClear(image.data(), std::uint32_t(image.size()),
+                                          entry->flagOffset);
     std::uint32_t value = 0;
     return getVPDEntryAsULong(image.data(), std::uint32_t(image.size()), "lib_feature", value) &&
            (value & 0x10000000) == 0;
@@ -47,7 +48,8 @@ TEST(TapeVpd, RawImageChangesOnlyTheFlagBit) {
 }
 
 TEST(TapeVpd, DescriptorAndFirmwareDesignationPage) {
-    EXPECT_EQ(sim::readBufferDescriptor(0x012345), (std::vector<std::uint8_t>{0x00, 0x01, 0x23, 0x45}));
+    EXPECT_EQ(sim::readBufferDescriptor(0x012345),
+              (std::vector<std::uint8_t>{0x00, 0x01, 0x23, 0x45}));
     auto page = sim::firmwareDesignationPage(0x01, 0xA1700D76, "B170");
     ASSERT_EQ(page.size(), 43u);
     EXPECT_EQ(page[1], 0x03);
@@ -94,7 +96,8 @@ TEST(TapeVpd, DriveAnswersItsFamilysBufferAndLoadIdNotReadyUntilToldSo) {
         EXPECT_EQ(image.size(), capacity) << c.identity.product;
         EXPECT_FALSE(libraryReadsReady(c.identity.product, image)) << c.identity.product;
         sim::giveTapeVpd(drive, true, sim::kFirstLoadId);
-        EXPECT_TRUE(libraryReadsReady(c.identity.product, readBuffer(drive, 2, c.bufferId, capacity)))
+        EXPECT_TRUE(
+            libraryReadsReady(c.identity.product, readBuffer(drive, 2, c.bufferId, capacity)))
             << c.identity.product;
         Bytes page = send(drive, {0x12, 0x01, 0x03, 0x00, 0x2B, 0x00}, 43);
         ASSERT_EQ(page.size(), 43u);
@@ -106,13 +109,20 @@ TEST(TapeVpd, DescribedDrivesTakeTheirFlagAndLoadId) {
     std::istringstream description(
         "port 0\n"
         "unit 0 0 1 0 lto gen=4 automation=no loadid=0xA1700D76 name=late\n"
-        "unit 0 0 2 0 lto gen=4 automation=yes name=early\n");
+        "unit 0 0 2 0 lto gen=4 automation=yes name=early\n"
+        "unit 0 0 3 0 lto gen=4 loadid=0xFFFFFFFF name=largest\n");
     auto result = sim::loadMachineDescription(description);
     ASSERT_TRUE(result.ok) << result.error;
     auto& late = *result.units.at("late");
     EXPECT_FALSE(libraryReadsReady("ZEKDRV-FQ4", readBuffer(late, 2, 3, 0x200)));
-    EXPECT_EQ(zek::getBe32(send(late, {0x12, 0x01, 0x03, 0x00, 0x2B, 0x00}, 43).data() + 8), 0xA1700D76u);
-    EXPECT_TRUE(libraryReadsReady("ZEKDRV-FQ4", readBuffer(*result.units.at("early"), 2, 3, 0x200)));
+    EXPECT_EQ(zek::getBe32(send(late, {0x12, 0x01, 0x03, 0x00, 0x2B, 0x00}, 43).data() + 8),
+              0xA1700D76u);
+    EXPECT_TRUE(
+        libraryReadsReady("ZEKDRV-FQ4", readBuffer(*result.units.at("early"), 2, 3, 0x200)));
+    EXPECT_EQ(
+        zek::getBe32(
+            send(*result.units.at("largest"), {0x12, 0x01, 0x03, 0x00, 0x2B, 0x00}, 43).data() + 8),
+        0xFFFFFFFFu);
 
     for (const char* wrong : {"automation=maybe", "loadid=0x100000000", "loadid=12x"}) {
         sim::Machine::instance().reset();
