@@ -391,6 +391,9 @@ TEST(ConfigStrings, FoldingShrinksRunsOfEachSetCharacterOnly) {
     std::string text = "aaabbbcccabab";
     removeMultiple(text, set);
     EXPECT_EQ(text, "abcccabab");
+    std::string shortest = "aa";  // the shortest text with a run
+    removeMultiple(shortest, set);
+    EXPECT_EQ(shortest, "a");
 }
 
 TEST(ConfigStrings, PatternIndexFindsTheShortestMatchedBeginning) {

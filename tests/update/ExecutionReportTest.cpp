@@ -10,9 +10,9 @@ zek::ExecutionReportEntry entry(std::string key, std::string id, int result) {
     zek::ExecutionReportEntry e;
     e.device.componentId = std::move(id);
     e.device.hostAdapterId = 2;
-    e.device.busNumber = 0;
+    e.device.busNumber = 1;
     e.device.targetId = 5;
-    e.device.lun = 0;
+    e.device.lun = 3;
     e.device.productKey = std::move(key);
     e.device.firmwareVersion = "D3I0";
     e.result = result;
@@ -22,7 +22,7 @@ zek::ExecutionReportEntry entry(std::string key, std::string id, int result) {
 TEST(ExecutionReport, SuccessfulUpdateElementToTheByte) {
     EXPECT_EQ(
         zek::executionReportElement(entry("VEN-MODEL:SAS", "12345", 0)),
-        "  <Device componentID=\"12345\" enum=\"2,0,5,0\" display=\"VEN-MODEL\">\n"
+        "  <Device componentID=\"12345\" enum=\"2,1,5,3\" display=\"VEN-MODEL\">\n"
         "    <Application display=\"VEN-MODEL:SAS\" componentType=\"FRMW\" version=\"D3I0\">\n"
         "      <SPStatus result=\"true\">\n"
         "        <Message id=\"0\">Firmware update successful</Message>\n"
@@ -65,13 +65,13 @@ TEST(ExecutionReport, EveryResultHasItsMessageAndOnlyZeroIsTrue) {
 TEST(ExecutionReport, DisplayTextAndEscapingOfDeviceAndConfigurationTexts) {
     std::string changer = zek::executionReportElement(entry("VEN-CHANGER", "", 4));
     EXPECT_EQ(changer.substr(0, changer.find('\n')),
-              "  <Device componentID=\"\" enum=\"2,0,5,0\" display=\"VEN-CHANGER\">");
+              "  <Device componentID=\"\" enum=\"2,1,5,3\" display=\"VEN-CHANGER\">");
 
     zek::ExecutionReportEntry odd = entry("V&N-M<D>L:SAS", "a\"b'c", 0);
     odd.device.firmwareVersion = "1&<2";
     std::string text = zek::executionReportElement(odd);
     EXPECT_EQ(text.substr(0, text.find("<SPStatus")),
-              "  <Device componentID=\"a&quot;b&apos;c\" enum=\"2,0,5,0\" "
+              "  <Device componentID=\"a&quot;b&apos;c\" enum=\"2,1,5,3\" "
               "display=\"V&amp;N-M&lt;D&gt;L\">\n"
               "    <Application display=\"V&amp;N-M&lt;D&gt;L:SAS\" componentType=\"FRMW\" "
               "version=\"1&amp;&lt;2\">\n"

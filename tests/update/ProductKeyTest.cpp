@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CaptureStdout.h"
+#include "VpdTestUnit.h"
 #include "core/Bytes.h"
 #include "core/Logger.h"
 #include "core/ScsiTarget.h"
@@ -15,7 +16,6 @@
 #include "sim/TapeVpd.h"
 #include "update/ProcessObjects.h"
 #include "update/ProductKey.h"
-#include "VpdTestUnit.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct DriveSetup {
 };
 
 class ProductKeyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         automationReadyMode = true;
         libraryMode = false;
@@ -64,15 +64,19 @@ protected:
 
     void giveRawImage(std::uint8_t bufferId, Bytes image, std::uint32_t capacity) {
         unit->descriptors[bufferId] = sim::readBufferDescriptor(capacity);
+        unit->descriptors[bufferId][0] = 0x04;  // an offset boundary beside the capacity
         unit->images[bufferId] = std::move(image);
     }
     void giveLibFeature(std::uint8_t bufferId, std::uint32_t value) {
         Bytes number(4);
         zek::putBe32(number.data(), value);
-        Bytes image = sim::vpdRecordImage({{"drive_type", {'L', 'T', 'O'}}, {"lib_feature", number}});
+        Bytes image =
+            sim::vpdRecordImage({{"drive_type", {'L', 'T', 'O'}}, {"lib_feature", number}});
         giveRawImage(bufferId, image, std::uint32_t(image.size()));
     }
-    void giveLoadId(std::uint32_t loadId) { unit->setVpdPage(0x03, sim::firmwareDesignationPage(0x01, loadId, "B170")); }
+    void giveLoadId(std::uint32_t loadId) {
+        unit->setVpdPage(0x03, sim::firmwareDesignationPage(0x01, loadId, "B170"));
+    }
 
     std::string key() {
         std::string text = "stale";
@@ -89,7 +93,8 @@ protected:
     }
     std::vector<Bytes> cdbs() {
         std::vector<Bytes> result;
-        for (const auto& record : sim::Machine::instance().passThroughs()) result.push_back(record.cdb);
+        for (const auto& record : sim::Machine::instance().passThroughs())
+            result.push_back(record.cdb);
         return result;
     }
 
@@ -117,7 +122,9 @@ TEST_F(ProductKeyTest, RawFlagByteDecidesAutomationReady) {
         attach();
         giveRawImage(3, sim::rawVpdImage(0x200, 0x1D7, ready), 0x200);
         EXPECT_EQ(key(), ready ? "ZEK-ZT-FQ5:SAS:AutomationReady" : "ZEK-ZT-FQ5:SAS");
-        EXPECT_EQ(cdbs(), (std::vector<Bytes>{kDescriptorCdb3, {0x3C, 0x02, 0x03, 0, 0, 0, 0x00, 0x02, 0x00, 0}, kPage3Cdb}));
+        EXPECT_EQ(cdbs(), (std::vector<Bytes>{kDescriptorCdb3,
+                                              {0x3C, 0x02, 0x03, 0, 0, 0, 0x00, 0x02, 0x00, 0},
+                                              kPage3Cdb}));
     }
 }
 
@@ -174,11 +181,23 @@ TEST_F(ProductKeyTest, LibFeatureRecordDecidesAutomationReady) {
         const char* key;
         std::vector<std::string> log;
     } cases[] = {
-        {"ZT-FQ7", 3, 0x0FFFFFFF, "ZEK-ZT-FQ7:SAS:AutomationReady",
-         {"MAIN0000D ::getVPDEntryAsUlong returned: 268435455", "MAIN0000D ::getVPDEntryAsUlong masked: 0"}},
-        {"ZT-FQ7", 3, 0x10000000, "ZEK-ZT-FQ7:SAS", {"MAIN0000D ::getVPDEntryAsUlong returned: 268435456"}},
-        {"ZT-FQ5 R52", 7, 0xEFFFFFFF, "ZEK-ZT-FQ5 R52:SAS:AutomationReady",
-         {"MAIN0000D ::getVPDEntryAsUlong returned: -268435457", "MAIN0000D ::getVPDEntryAsUlong masked: 0"}},
+        {"ZT-FQ7",
+         3,
+         0x0FFFFFFF,
+         "ZEK-ZT-FQ7:SAS:AutomationReady",
+         {"MAIN0000D ::getVPDEntryAsUlong returned: 268435455",
+          "MAIN0000D ::getVPDEntryAsUlong masked: 0"}},
+        {"ZT-FQ7",
+         3,
+         0x10000000,
+         "ZEK-ZT-FQ7:SAS",
+         {"MAIN0000D ::getVPDEntryAsUlong returned: 268435456"}},
+        {"ZT-FQ5 R52",
+         7,
+         0xEFFFFFFF,
+         "ZEK-ZT-FQ5 R52:SAS:AutomationReady",
+         {"MAIN0000D ::getVPDEntryAsUlong returned: -268435457",
+          "MAIN0000D ::getVPDEntryAsUlong masked: 0"}},
     };
     for (const auto& c : cases) {
         sim::Machine::instance().reset();
@@ -222,10 +241,12 @@ TEST_F(ProductKeyTest, FailedStepsLeaveOutTheSuffix) {
         auto lines = logOf(out);
         std::vector<std::string> checkLines;
         for (const auto& line : lines)
-            if (line.find("Check fails") != std::string::npos || line.find("BufferLength") != std::string::npos)
+            if (line.find("Check fails") != std::string::npos ||
+                line.find("BufferLength") != std::string::npos)
                 checkLines.push_back(line);
         std::vector<std::string> expected;
-        if (c.descriptor) expected.push_back("MAIN0000D BufferLength " + std::to_string(c.capacity));
+        if (c.descriptor)
+            expected.push_back("MAIN0000D BufferLength " + std::to_string(c.capacity));
         if (c.line) expected.push_back(c.line);
         EXPECT_EQ(checkLines, expected) << c.what;
         logger->setLogLevel(LOG_LEVEL_OFF);
@@ -267,20 +288,27 @@ TEST_F(ProductKeyTest, SecondLoadMark) {
         attach({0x01, "ZEK", c.model});
         giveLoadId(c.loadId);
         automationReadyMode = false;
-        EXPECT_EQ(key(), std::string("ZEK-") + c.model + ":SAS" + (c.v2 ? ":v2" : "")) << c.model << c.loadId;
+        EXPECT_EQ(key(), std::string("ZEK-") + c.model + ":SAS" + (c.v2 ? ":v2" : ""))
+            << c.model << c.loadId;
     }
 }
 
 TEST_F(ProductKeyTest, ShortFirmwareDesignationPageHasNoLoadId) {
     attach({0x01, "ZEK", "ZT-FQ3"});
-    Bytes page = sim::firmwareDesignationPage(0x01, 0xFFFFFFFF, "B170");
-    page.resize(10);
-    unit->setVpdPage(0x03, page);
     automationReadyMode = false;
-    zektest::CaptureStdout out;
-    logger->setLogLevel(LOG_LEVEL_DEBUG);
-    EXPECT_EQ(key(), "ZEK-ZT-FQ3:SAS");
-    for (const auto& line : logOf(out)) EXPECT_EQ(line.find("Load ID"), std::string::npos) << line;
+    // The load id ends at byte 12: a page one byte shorter has none.
+    for (std::size_t length : {10u, 11u, 12u}) {
+        Bytes page = sim::firmwareDesignationPage(0x01, 0xFFFFFFFF, "B170");
+        page.resize(length);
+        unit->setVpdPage(0x03, page);
+        zektest::CaptureStdout out;
+        logger->setLogLevel(LOG_LEVEL_DEBUG);
+        EXPECT_EQ(key(), length >= 12 ? "ZEK-ZT-FQ3:SAS:v2" : "ZEK-ZT-FQ3:SAS") << length;
+        bool logged = false;
+        for (const auto& line : logOf(out))
+            logged = logged || line.find("Load ID") != std::string::npos;
+        EXPECT_EQ(logged, length >= 12) << length;
+    }
 }
 
 TEST_F(ProductKeyTest, LibraryModeWithoutChangersAddsNoMark) {
@@ -291,7 +319,8 @@ TEST_F(ProductKeyTest, LibraryModeWithoutChangersAddsNoMark) {
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     EXPECT_EQ(key(), "ZEK-ZT-FQ5:SAS:AutomationReady");
     auto lines = logOf(out);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "MAIN0000D Drive/Libray Map contains 0 "), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "MAIN0000D Drive/Libray Map contains 0 "),
+              lines.end());
     EXPECT_TRUE(target.isOpened());
     EXPECT_EQ(cdbs().back(), kPage3Cdb);
 }
