@@ -47,9 +47,13 @@ class DriverRequestSense : public ::testing::Test {
         machine.addPort(0).addUnit(0, 2, 0, std::make_shared<sim::SpcUnit>(sim::ltoDrive(7)));
         driver = sim::addDriverDevice("Dev0", flavour.kind, {0, 0, 2, 0});
         std::uint32_t error = 0;
-        void* handle = machine.open("\\\\.\\Dev0", error);
-        EXPECT_NE(handle, nullptr);
-        return handle;
+        handle_ = machine.open("\\\\.\\Dev0", error);
+        EXPECT_NE(handle_, nullptr);
+        return handle_;
+    }
+    // The handle of the last open; the machine's reset took the earlier ones.
+    void TearDown() override {
+        if (handle_ != nullptr) sim::Machine::instance().closeHandle(handle_);
     }
     static std::vector<std::uint8_t> bytesOf(const ScsiCommand& command) {
         return std::vector<std::uint8_t>(command.getIoData(),
@@ -57,6 +61,7 @@ class DriverRequestSense : public ::testing::Test {
     }
 
     std::shared_ptr<sim::DriverDevice> driver;
+    void* handle_ = nullptr;
 };
 
 TEST_F(DriverRequestSense, StandaloneFormsOfBothFlavours) {

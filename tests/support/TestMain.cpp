@@ -1,5 +1,5 @@
-// Test program entry: a fixed time zone, and a fresh simulated machine and a silent logger
-// before every test.
+// Test program entry: a fixed time zone, a fresh simulated machine and a silent logger before
+// every test, and after it nothing of the machine left open or allocated.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +17,15 @@ class ResetBetweenTests : public ::testing::EmptyTestEventListener {
         // The process-wide list closes its devices while the machine still has their handles.
         deviceController.clearDeviceList();
         sim::Machine::instance().reset();
+    }
+    // Every way through the library closes what it opened and frees what it allocated: no
+    // test may end with a handle of the simulated machine open or its LocalAlloc memory live.
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        logger->setLogLevel(LOG_LEVEL_OFF);
+        deviceController.clearDeviceList();
+        sim::Machine& machine = sim::Machine::instance();
+        EXPECT_EQ(machine.openHandleCount(), 0u) << "handles left open";
+        EXPECT_EQ(machine.liveLocalAllocations(), 0) << "LocalAlloc memory left";
     }
 };
 
