@@ -35,16 +35,16 @@ struct FlagBit {
     std::uint8_t bit;
 };
 
-constexpr FlagBit kStorageBits[] = {{win::ELEMENT_STATUS_FULL, kFull},
-                                    {win::ELEMENT_STATUS_ACCESS, kAccess}};
+constexpr FlagBit kStorageBits[] = {{ELEMENT_STATUS_FULL, kFull},
+                                    {ELEMENT_STATUS_ACCESS, kAccess}};
 // A transport counts as full when it is full or accessible.
 constexpr FlagBit kTransportBits[] = {
-    {win::ELEMENT_STATUS_FULL | win::ELEMENT_STATUS_ACCESS, kFull}};
-constexpr FlagBit kImportExportBits[] = {{win::ELEMENT_STATUS_FULL, kFull},
-                                         {win::ELEMENT_STATUS_IMPEXP, kImpExp},
-                                         {win::ELEMENT_STATUS_ACCESS, kAccess},
-                                         {win::ELEMENT_STATUS_EXENAB, kExEnab},
-                                         {win::ELEMENT_STATUS_INENAB, kInEnab}};
+    {ELEMENT_STATUS_FULL | ELEMENT_STATUS_ACCESS, kFull}};
+constexpr FlagBit kImportExportBits[] = {{ELEMENT_STATUS_FULL, kFull},
+                                         {ELEMENT_STATUS_IMPEXP, kImpExp},
+                                         {ELEMENT_STATUS_ACCESS, kAccess},
+                                         {ELEMENT_STATUS_EXENAB, kExEnab},
+                                         {ELEMENT_STATUS_INENAB, kInEnab}};
 
 template <std::size_t N>
 std::uint8_t byte2Of(win::ULONG flags, const FlagBit (&bits)[N]) {
@@ -79,8 +79,8 @@ constexpr std::uint32_t kDriveLun = 14;
 constexpr std::uint32_t kNoFlag = 0;  // byte 0 is the address, never a flag
 
 // Pages in the order a changer reports them.
-constexpr win::ELEMENT_TYPE kPageOrder[] = {win::ELEMENT_TYPE_TRANSPORT, win::ELEMENT_TYPE_IE_PORT,
-                                            win::ELEMENT_TYPE_DRIVE, win::ELEMENT_TYPE_SLOT};
+constexpr win::ELEMENT_TYPE kPageOrder[] = {win::ChangerTransport, win::ChangerIEPort,
+                                            win::ChangerDrive, win::ChangerSlot};
 
 win::CHANGER_ELEMENT_STATUS statusOf(const std::uint8_t* record) {
     win::CHANGER_ELEMENT_STATUS status;
@@ -154,7 +154,7 @@ bool ZEKChangerCmdReadElementStatus::getParamDVCID() const {
 }
 
 int ZEKChangerCmdReadElementStatus::getSCSIDescriptorLength(std::uint16_t type) {
-    return type >= win::ELEMENT_TYPE_TRANSPORT && type <= win::ELEMENT_TYPE_DRIVE
+    return type >= win::ChangerTransport && type <= win::ChangerDrive
                ? int(kScsiDescriptorLength)
                : 0;
 }
@@ -169,7 +169,7 @@ std::uint16_t ZEKChangerCmdReadElementStatus::getAddress(const std::uint8_t* byt
 
 std::uint16_t ZEKChangerCmdReadElementStatus::getDescriptorLength4Windows(std::uint16_t type,
                                                                           bool dvcid) {
-    if (type != win::ELEMENT_TYPE_DRIVE) return std::uint16_t(getSCSIDescriptorLength(type));
+    if (type != win::ChangerDrive) return std::uint16_t(getSCSIDescriptorLength(type));
     if (!dvcid) {
         logger->logDebug("SCSI", 19, "Calculated DLEngth%d", 48);
         return kScsiDescriptorLength;
@@ -218,7 +218,7 @@ void ZEKChangerCmdReadElementStatus::adjustRequestedInfo(win::GET_CHANGER_PARAME
     win::USHORT* counts[] = {&p.NumberTransportElements, &p.NumberStorageElements,
                              &p.NumberIEElements, &p.NumberDataTransferElements};
     std::uint8_t type = getParamElemTypeCode();
-    if (type < win::ELEMENT_TYPE_TRANSPORT || type > win::ELEMENT_TYPE_DRIVE) return;
+    if (type < win::ChangerTransport || type > win::ChangerDrive) return;
     // counts[] is in type order 1, 2, 3, 4: keep only the requested one.
     for (std::uint8_t t = 1; t <= 4; ++t)
         if (t != type) *counts[t - 1] = 0;
@@ -234,13 +234,13 @@ ReturnCode ZEKChangerCmdReadElementStatus::getElemInfo(void* handle,
 std::uint32_t ZEKChangerCmdReadElementStatus::absoluteAddress(const win::GET_CHANGER_PARAMETERS& p,
                                                               const win::CHANGER_ELEMENT& element) {
     switch (element.ElementType) {
-        case win::ELEMENT_TYPE_TRANSPORT:
+        case win::ChangerTransport:
             return element.ElementAddress + p.FirstTransportNumber;
-        case win::ELEMENT_TYPE_SLOT:
+        case win::ChangerSlot:
             return element.ElementAddress + p.FirstSlotNumber;
-        case win::ELEMENT_TYPE_IE_PORT:
+        case win::ChangerIEPort:
             return element.ElementAddress + p.FirstIEPortNumber;
-        case win::ELEMENT_TYPE_DRIVE:
+        case win::ChangerDrive:
             return element.ElementAddress + p.FirstDriveNumber;
         default:
             return 0;
@@ -261,15 +261,15 @@ unsigned ZEKChangerCmdReadElementStatus::findOccurence(const win::CHANGER_ELEMEN
 ZEKChangerCmdReadElementStatus::Range ZEKChangerCmdReadElementStatus::requestedRange(
     const win::GET_CHANGER_PARAMETERS& p) const {
     switch (getParamElemTypeCode()) {
-        case win::ELEMENT_TYPE_TRANSPORT:
+        case win::ChangerTransport:
             return {p.FirstTransportNumber, p.NumberTransportElements};
-        case win::ELEMENT_TYPE_SLOT:
+        case win::ChangerSlot:
             return {p.FirstSlotNumber, p.NumberStorageElements};
-        case win::ELEMENT_TYPE_IE_PORT:
+        case win::ChangerIEPort:
             return {p.FirstIEPortNumber, p.NumberIEElements};
-        case win::ELEMENT_TYPE_DRIVE:
+        case win::ChangerDrive:
             return {p.FirstDriveNumber, p.NumberDataTransferElements};
-        case win::ELEMENT_TYPE_ALL:
+        case win::AllElements:
             return {std::min({p.FirstTransportNumber, p.FirstSlotNumber, p.FirstIEPortNumber,
                               p.FirstDriveNumber}),
                     std::uint32_t(p.NumberTransportElements) + p.NumberStorageElements +
@@ -290,19 +290,19 @@ void ZEKChangerCmdReadElementStatus::writeCommon(const win::CHANGER_ELEMENT_STAT
                                                  std::uint8_t* descriptor) const {
     zek::putBe16(descriptor, s.Element.ElementAddress & 0xFFFF);
     descriptor[2] = byte2;
-    if ((s.Flags & win::ELEMENT_STATUS_EXCEPT) != 0) {
+    if ((s.Flags & ELEMENT_STATUS_EXCEPT) != 0) {
         descriptor[2] |= kExcept;
         descriptor[4] = std::uint8_t(s.ExceptionCode >> 8);
         descriptor[5] = std::uint8_t(s.ExceptionCode);
     }
-    if ((s.Flags & win::ELEMENT_STATUS_SVALID) != 0) {
+    if ((s.Flags & ELEMENT_STATUS_SVALID) != 0) {
         descriptor[9] = 0x80;
         zek::putBe16(descriptor + 10, s.SrcElementAddress.ElementAddress & 0xFFFF);
     }
-    if ((s.Flags & win::ELEMENT_STATUS_INVERT) != 0) descriptor[9] |= 0x40;
+    if ((s.Flags & ELEMENT_STATUS_INVERT) != 0) descriptor[9] |= 0x40;
     if (!isParamVolTag()) return;
     std::memset(descriptor + kScsiDescriptorLength, ' ', kVolumeTagLength);
-    if ((s.Flags & win::ELEMENT_STATUS_PVOLTAG) != 0)
+    if ((s.Flags & ELEMENT_STATUS_PVOLTAG) != 0)
         std::memcpy(descriptor + kScsiDescriptorLength, s.PrimaryVolumeID, kVolumeTagLength);
 }
 
@@ -331,10 +331,11 @@ bool ZEKChangerCmdReadElementStatus::translateStatus2IE_Element(const std::uint8
                                                                 std::uint32_t offset) {
     if (record == nullptr) return false;
     win::CHANGER_ELEMENT_STATUS s = statusOf(record);
-    if ((s.Flags & win::ELEMENT_STATUS_EXCEPT) != 0) {
+    if ((s.Flags & ELEMENT_STATUS_EXCEPT) != 0) {
         logger->logDebug("SCSI", 0, "abnormal state: %X", static_cast<unsigned>(s.ExceptionCode));
-        logger->logDebug("SCSI", 0, "asc/ascq %2.2Xh %2.2Xh", (s.ExceptionCode >> 8) & 0xFF,
-                         s.ExceptionCode & 0xFF);
+        logger->logDebug("SCSI", 0, "asc/ascq %2.2Xh %2.2Xh",
+                         static_cast<unsigned>((s.ExceptionCode >> 8) & 0xFF),
+                         static_cast<unsigned>(s.ExceptionCode & 0xFF));
     }
     return writeDescriptor(record, offset, importExportByte2);
 }
@@ -350,9 +351,9 @@ bool ZEKChangerCmdReadElementStatus::translateStatus2DataTransfElement(const std
     std::uint8_t d[kLargestDescriptor] = {};
     writeCommon(s, storageByte2(s.Flags), d);
     d[6] =
-        std::uint8_t(((s.Flags & win::ELEMENT_STATUS_NOT_BUS) != 0 ? 0x80 : 0) |
-                     ((s.Flags & win::ELEMENT_STATUS_ID_VALID) != 0 ? 0x20 : 0) |
-                     ((s.Flags & win::ELEMENT_STATUS_LUN_VALID) != 0 ? 0x10 : 0) | (s.Lun & 0x07));
+        std::uint8_t(((s.Flags & ELEMENT_STATUS_NOT_BUS) != 0 ? 0x80 : 0) |
+                     ((s.Flags & ELEMENT_STATUS_ID_VALID) != 0 ? 0x20 : 0) |
+                     ((s.Flags & ELEMENT_STATUS_LUN_VALID) != 0 ? 0x10 : 0) | (s.Lun & 0x07));
     d[7] = s.TargetId;
     putBounded(offset, d, kScsiDescriptorLength + kVolumeTagLength);
     if (dvcid) {
@@ -447,13 +448,13 @@ bool ZEKChangerCmdReadElementStatus::writeByType(const win::CHANGER_ELEMENT_STAT
                                                  std::uint32_t offset) {
     const auto* record = reinterpret_cast<const std::uint8_t*>(&status);
     switch (status.Element.ElementType) {
-        case win::ELEMENT_TYPE_TRANSPORT:
+        case win::ChangerTransport:
             return translateStatus2MediumTranspElement(record, offset);
-        case win::ELEMENT_TYPE_SLOT:
+        case win::ChangerSlot:
             return translateStatus2StorageElement(record, offset);
-        case win::ELEMENT_TYPE_IE_PORT:
+        case win::ChangerIEPort:
             return translateStatus2IE_Element(record, offset);
-        case win::ELEMENT_TYPE_DRIVE:
+        case win::ChangerDrive:
             return translateStatus2DataTransfElement(record, offset, false);
         default:
             return false;
@@ -484,14 +485,14 @@ unsigned char* ZEKChangerCmdReadElementStatus::readRecords(void* handle, std::ui
     auto* records = new (std::nothrow) unsigned char[size == 0 ? 1 : size]();
     if (records == nullptr) return nullptr;
     win::CHANGER_READ_ELEMENT_STATUS request{};
-    request.ElementList.ElementType = type;
-    request.ElementList.ElementAddress = index;
-    request.NumberOfElements = count;
+    request.ElementList.Element.ElementType = static_cast<win::ELEMENT_TYPE>(type);
+    request.ElementList.Element.ElementAddress = index;
+    request.ElementList.NumberOfElements = count;
     request.VolumeTagInfo = volumeTags ? 1 : 0;
     logger->logDebug("SCSI", 19, "Issuing ReadElement - EA:%d, NbrE:%d Volume%d Type:%d",
                      static_cast<int>(index), static_cast<int>(count), volumeTags ? 1 : 0, type);
     win::DWORD returned = 0;
-    if (!win::DeviceIoControl(handle, win::IOCTL_CHANGER_GET_ELEMENT_STATUS, &request,
+    if (!win::DeviceIoControl(handle, IOCTL_CHANGER_GET_ELEMENT_STATUS, &request,
                               sizeof request, records, size, &returned, nullptr)) {
         logger->logError("SCSI", 19, "ReadElementStatus failed");
         logger->logDebug("SCSI", 19, "ReadElement failed with %d %d %d %d", type,
@@ -579,7 +580,7 @@ ReturnCode ZEKChangerCmdReadElementStatus::doOperation(void* handle) {
 
 ReturnCode ZEKChangerCmdReadElementStatus::readElementStatusDVCID(void* handle) {
     std::uint8_t type = getParamElemTypeCode();
-    if (type != win::ELEMENT_TYPE_DRIVE) {
+    if (type != win::ChangerDrive) {
         logger->logWarning("SCSI", 19,
                            "ZEKChangerCmdReadElementStatus::readElementStatusDVCID()requested for "
                            "type code [%d] other than drive",
@@ -597,7 +598,7 @@ ReturnCode ZEKChangerCmdReadElementStatus::readElementStatusDVCID(void* handle) 
     bool volTag = isParamVolTag();
     bool dvcid = getParamDVCID();
     auto descriptorLength =
-        std::uint16_t(getDescriptorLength4Windows(win::ELEMENT_TYPE_DRIVE, dvcid) + 4 +
+        std::uint16_t(getDescriptorLength4Windows(win::ChangerDrive, dvcid) + 4 +
                       (volTag ? kVolumeTagLength : 0));
     setHeader(getParamStartingElemAddress(), static_cast<std::uint16_t>(n),
               n * descriptorLength + kHeaderLength);

@@ -73,11 +73,11 @@ bool ZEKChangerCmdElementInformation::translateAddress(void* handle, std::uint16
     zek::logChangerRanges("", p);
     // Slots before cleaner slots: an address in both is an ordinary slot.
     const ElementRange ranges[] = {
-        {win::ELEMENT_TYPE_TRANSPORT, p.FirstTransportNumber, p.NumberTransportElements},
-        {win::ELEMENT_TYPE_DRIVE, p.FirstDriveNumber, p.NumberDataTransferElements},
-        {win::ELEMENT_TYPE_IE_PORT, p.FirstIEPortNumber, p.NumberIEElements},
-        {win::ELEMENT_TYPE_SLOT, p.FirstSlotNumber, p.NumberStorageElements},
-        {win::ELEMENT_TYPE_SLOT, p.FirstCleanerSlotAddress, p.NumberCleanerSlots},
+        {win::ChangerTransport, p.FirstTransportNumber, p.NumberTransportElements},
+        {win::ChangerDrive, p.FirstDriveNumber, p.NumberDataTransferElements},
+        {win::ChangerIEPort, p.FirstIEPortNumber, p.NumberIEElements},
+        {win::ChangerSlot, p.FirstSlotNumber, p.NumberStorageElements},
+        {win::ChangerSlot, p.FirstCleanerSlotAddress, p.NumberCleanerSlots},
     };
     for (const ElementRange& range : ranges) {
         if (range.first <= address && address < std::uint32_t(range.first) + range.count) {
@@ -121,11 +121,11 @@ ReturnCode ZEKChangerCmdPreventAllowMediumRemoval::doOperation(void* handle) {
     bool allow = cdbLength_ > 4 && cdb_[4] == 0;
     bool anyDone = false;
     // A changer may have a port, a door or both: either one locked is enough.
-    for (win::ELEMENT_TYPE type : {win::ELEMENT_TYPE_IE_PORT, win::ELEMENT_TYPE_DOOR}) {
+    for (win::ELEMENT_TYPE type : {win::ChangerIEPort, win::ChangerDoor}) {
         win::CHANGER_SET_ACCESS access{};
         access.Element.ElementType = type;
         access.Control = allow ? win::CHANGER_UNLOCK_ELEMENT : win::CHANGER_LOCK_ELEMENT;
-        if (zek::sendChangerControl(handle, win::IOCTL_CHANGER_SET_ACCESS, &access, sizeof access))
+        if (zek::sendChangerControl(handle, IOCTL_CHANGER_SET_ACCESS, &access, sizeof access))
             anyDone = true;
     }
     return anyDone ? RC_CMD_OK : RC_CMD_ERROR;
@@ -146,7 +146,7 @@ ZEKScsiCommand* ChangerCmdInitializeElementStatus::createZEKCommand() {
 
 ReturnCode ZEKChangerCmdInitializeElementStatus::doOperation(void* handle) {
     win::CHANGER_INITIALIZE_ELEMENT_STATUS all{};
-    if (zek::sendChangerControl(handle, win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS, &all,
+    if (zek::sendChangerControl(handle, IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS, &all,
                                 sizeof all)) {
         logger->logDebug("SCSI", 19, "IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS passed");
         return RC_CMD_OK;
@@ -181,10 +181,10 @@ std::uint16_t ZEKChangerCmdInitializeElementStatusWithRange::getParamNbrOfElemen
 ReturnCode ZEKChangerCmdInitializeElementStatusWithRange::doOperation(void* handle) {
     win::CHANGER_INITIALIZE_ELEMENT_STATUS range{};
     if (!ZEKChangerCmdElementInformation::translateAddress(handle, getParamStartingElementAddress(),
-                                                           range.ElementList))
+                                                           range.ElementList.Element))
         return RC_CMD_ERROR;
-    range.NumberOfElements = getParamNbrOfElements();
-    if (!zek::sendChangerControl(handle, win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS, &range,
+    range.ElementList.NumberOfElements = getParamNbrOfElements();
+    if (!zek::sendChangerControl(handle, IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS, &range,
                                  sizeof range))
         return RC_CMD_ERROR;
     logger->logDebug("SCSI", 19, "CHANGER_INITIALIZE_ELEMENT_STATUS with range passed");
@@ -211,7 +211,7 @@ ReturnCode ZEKChangerCmdPositionToElement::doOperation(void* handle) {
         !ZEKChangerCmdElementInformation::translateAddress(handle, zek::cdbWord(*this, 4),
                                                            position.Destination))
         return RC_CMD_ERROR;
-    return zek::sendChangerControl(handle, win::IOCTL_CHANGER_SET_POSITION, &position,
+    return zek::sendChangerControl(handle, IOCTL_CHANGER_SET_POSITION, &position,
                                    sizeof position)
                ? RC_CMD_OK
                : RC_CMD_ERROR;
@@ -235,7 +235,7 @@ ReturnCode ZEKChangerMoveMedium::doOperation(void* handle) {
         {6, "Could not translate DestinationAddress %d", &move.Destination},
     };
     if (!translateFields(handle, *this, fields, 3)) return RC_CMD_ERROR;
-    if (!zek::sendChangerControl(handle, win::IOCTL_CHANGER_MOVE_MEDIUM, &move, sizeof move)) {
+    if (!zek::sendChangerControl(handle, IOCTL_CHANGER_MOVE_MEDIUM, &move, sizeof move)) {
         logger->logError("SCSI", 19,
                          "IOCTL_CHANGER_MOVE_MEDIUM failed:\nTransport: %d, Source: %d, "
                          "Destination: %d\nEETYPE: %d EETYPE: %d EETYPE: %d",
@@ -274,7 +274,7 @@ ReturnCode ZEKChangerCmdExchangeMedium::doOperation(void* handle) {
         {8, "Could not translate second DestinationAddress %d", &exchange.Destination2},
     };
     if (!translateFields(handle, *this, fields, 4)) return RC_CMD_ERROR;
-    if (zek::sendChangerControl(handle, win::IOCTL_CHANGER_EXCHANGE_MEDIUM, &exchange,
+    if (zek::sendChangerControl(handle, IOCTL_CHANGER_EXCHANGE_MEDIUM, &exchange,
                                 sizeof exchange))
         return RC_CMD_OK;
     win::GET_CHANGER_PARAMETERS p;

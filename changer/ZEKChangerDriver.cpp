@@ -10,7 +10,7 @@ namespace zek {
 bool queryChangerParameters(void* handle, win::GET_CHANGER_PARAMETERS& parameters) {
     parameters = win::GET_CHANGER_PARAMETERS{};
     win::DWORD returned = 0;
-    return win::DeviceIoControl(handle, win::IOCTL_CHANGER_GET_PARAMETERS, nullptr, 0, &parameters,
+    return win::DeviceIoControl(handle, IOCTL_CHANGER_GET_PARAMETERS, nullptr, 0, &parameters,
                                 sizeof parameters, &returned, nullptr) != 0;
 }
 

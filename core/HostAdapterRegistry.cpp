@@ -23,10 +23,10 @@ std::uint32_t getDeviceRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DAT
         if (win::SetupDiGetDeviceRegistryPropertyA(deviceInfoSet, element, property, &type, buffer,
                                                    size, &required))
             break;
-        if (win::GetLastError() != win::ERROR_INSUFFICIENT_BUFFER) break;
+        if (win::GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
         win::LocalFree(buffer);
         size = 2 * required;
-        buffer = static_cast<win::BYTE*>(win::LocalAlloc(win::LMEM_ZEROINIT, size));
+        buffer = static_cast<win::BYTE*>(win::LocalAlloc(LMEM_ZEROINIT, size));
         if (buffer == nullptr) return RC_CMD_NO_MEMORY;
     }
     if (buffer != nullptr) {
@@ -40,15 +40,15 @@ std::uint32_t getDeviceRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DAT
 std::uint32_t getDeviceDriverRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DATA* element,
                                               const char* valueName, std::string& text) {
     text.clear();
-    win::HKEY key = win::SetupDiOpenDevRegKey(deviceInfoSet, element, win::DICS_FLAG_GLOBAL, 0,
-                                              win::DIREG_DRV, win::KEY_READ);
-    if (key == win::INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
+    win::HKEY key = win::SetupDiOpenDevRegKey(deviceInfoSet, element, DICS_FLAG_GLOBAL, 0,
+                                              DIREG_DRV, KEY_READ);
+    if (key == INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
     char value[kDriverValueSize] = {};
     win::DWORD size = sizeof value;
     win::DWORD type = 0;
     if (win::RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<win::BYTE*>(value),
-                              &size) == static_cast<win::LONG>(win::ERROR_SUCCESS) &&
-        type == win::REG_SZ)
+                              &size) == static_cast<win::LONG>(ERROR_SUCCESS) &&
+        type == REG_SZ)
         text.assign(value, strnlen(value, size < sizeof value ? size : sizeof value));
     win::RegCloseKey(key);
     return text.empty() ? RC_CMD_ERROR : RC_CMD_OK;

@@ -110,7 +110,7 @@ std::uint32_t passThroughTimeout(std::uint32_t seconds) {
 
 }  // namespace
 
-ScsiTarget::ScsiTarget() : deviceHandle_(win::INVALID_HANDLE_VALUE) {}
+ScsiTarget::ScsiTarget() : deviceHandle_(INVALID_HANDLE_VALUE) {}
 
 ScsiTarget::ScsiTarget(const ScsiTarget& other) : deviceHandle_(other.deviceHandle_) {
     copyRecordFrom(other);
@@ -166,7 +166,7 @@ bool ScsiTarget::operator<(const ScsiTarget& other) const {
            std::tie(other.hostAdapterId_, other.targetId_, other.lun_, other.busNumber_);
 }
 
-bool ScsiTarget::isOpened() const { return deviceHandle_ != win::INVALID_HANDLE_VALUE; }
+bool ScsiTarget::isOpened() const { return deviceHandle_ != INVALID_HANDLE_VALUE; }
 
 int ScsiTarget::setDeviceHandle(void* handle) {
     deviceHandle_ = handle;
@@ -276,7 +276,7 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
                                                sizeof request, &request, sizeof request, &returned, nullptr);
     // A successful call leaves the thread's last error as an earlier call set it: only a failed
     // call's error belongs to this command.
-    win::DWORD windowsError = succeeded ? win::ERROR_SUCCESS : win::GetLastError();
+    win::DWORD windowsError = succeeded ? ERROR_SUCCESS : win::GetLastError();
     win::time64 finished = win::_time64(nullptr);
 
     transferredDataLength_ = sptd.DataTransferLength;
@@ -291,7 +291,7 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     }
 
     double elapsed = static_cast<double>(finished - started);
-    if (elapsed > static_cast<double>(cmd.getTimeOut()) || windowsError == win::ERROR_SEM_TIMEOUT) {
+    if (elapsed > static_cast<double>(cmd.getTimeOut()) || windowsError == ERROR_SEM_TIMEOUT) {
         cmd.setTimeoutOccured(true);
         cmd.setHostStatus(5);
         logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB, TIMEOUT on cmd %2.2Xh, difftime %.2lf (sec), cmd timeout %ld",
@@ -304,7 +304,7 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     cmd.setExecutionStatus(result);
     if (result == RC_CMD_OK) return RC_CMD_OK;
 
-    cmd.setAdditionalFailureCode(windowsError != 0 ? windowsError : win::ERROR_IO_DEVICE);
+    cmd.setAdditionalFailureCode(windowsError != 0 ? windowsError : ERROR_IO_DEVICE);
     logger->logDebug("SCSI", 19,
                      "ScsiTarget::scsiExecCDB failed, last error code: %d, cmd %2.2Xh, TargetStatus: %2.2Xh, execStatus %d ScsiStatus %2.2Xh",
                      static_cast<int>(cmd.getAdditionalFailureCode()), opcode, cmd.getTargetStatus(),
@@ -322,7 +322,7 @@ std::uint32_t ScsiTarget::GetMaximumTransferLength() {
     win::STORAGE_ADAPTER_DESCRIPTOR descriptor{};
     win::DWORD returned = 0;
     std::uint32_t physicalPages = 0;
-    if (win::DeviceIoControl(deviceHandle_, win::IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, &descriptor,
+    if (win::DeviceIoControl(deviceHandle_, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, &descriptor,
                              sizeof descriptor, &returned, nullptr)) {
         maximumTransferLength_ = descriptor.MaximumTransferLength;
         physicalPages = descriptor.MaximumPhysicalPages;
@@ -359,7 +359,7 @@ std::uint32_t ScsiTarget::GetMaximumTransferLength() {
 ReturnCode ScsiTarget::closeDevice() {
     if (isOpened()) {
         win::CloseHandle(deviceHandle_);
-        deviceHandle_ = win::INVALID_HANDLE_VALUE;
+        deviceHandle_ = INVALID_HANDLE_VALUE;
     }
     return RC_CMD_OK;
 }

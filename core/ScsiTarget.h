@@ -8,11 +8,9 @@
 #include <string>
 
 #include "core/ScsiCommand.h"
+#include "platform/setupapi.h"
 
 class ScsiCmdInquiry;
-namespace win {
-struct SP_DEVINFO_DATA;
-}
 
 class ScsiTarget {
 public:

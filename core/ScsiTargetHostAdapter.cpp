@@ -28,7 +28,7 @@ class DeviceInfoList {
     }
     DeviceInfoList(const DeviceInfoList&) = delete;
     DeviceInfoList& operator=(const DeviceInfoList&) = delete;
-    bool valid() const { return set_ != win::INVALID_HANDLE_VALUE && set_ != nullptr; }
+    bool valid() const { return set_ != INVALID_HANDLE_VALUE && set_ != nullptr; }
     win::HDEVINFO get() const { return set_; }
 
   private:
@@ -141,7 +141,7 @@ Lookup compareElement(win::HDEVINFO set, win::SP_DEVINFO_DATA& element, const In
     Lookup found = interfacePath(set, element, path);
     if (found != Lookup::Match) return found;
     win::HANDLE port = zek::openDeviceReadWrite(path.c_str());
-    if (port == win::INVALID_HANDLE_VALUE) return Lookup::Next;
+    if (port == INVALID_HANDLE_VALUE) return Lookup::Next;
     bool read = readInquiryData(port, candidate);
     logger->logDebug("SCSI", kAdapterLogId,
                      "to compare getQueryHostAdapterInformation compare "
@@ -156,7 +156,7 @@ Lookup compareElement(win::HDEVINFO set, win::SP_DEVINFO_DATA& element, const In
 std::uint32_t ScsiTarget::queryHostAdapterInformation() {
     logger->logDebug("SCSI", kAdapterLogId, "ScsiTarget::getQueryHostAdapterInformation()");
     DeviceInfoList list(win::SetupDiGetClassDevsA(&testHost, nullptr, nullptr,
-                                                  win::DIGCF_PRESENT | win::DIGCF_DEVICEINTERFACE));
+                                                  DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
     if (!list.valid()) {
         win::DWORD error = win::GetLastError();
         logger->logError("SCSI", kAdapterLogId,
@@ -171,7 +171,7 @@ std::uint32_t ScsiTarget::queryHostAdapterInformation() {
     char portName[32];
     std::snprintf(portName, sizeof portName, "\\\\.\\scsi%d:", hostAdapterId_);
     win::HANDLE port = zek::openDeviceReadWrite(portName);
-    if (port == win::INVALID_HANDLE_VALUE) {
+    if (port == INVALID_HANDLE_VALUE) {
         logFailure("ScsiTarget::openDevice CreateFile failed, errno=%d (%s)");
         return RC_CMD_ERROR;
     }
@@ -210,9 +210,9 @@ void ScsiTarget::storeHostAdapterProperties(void* deviceInfoSet, win::SP_DEVINFO
         win::DWORD property;
         const char* suffix;
     } registryProperties[] = {
-        {"HBA Vendor", win::SPDRP_MFG, ""},
-        {"HBA Driver", win::SPDRP_SERVICE, ".sys"},
-        {"HBA Information", win::SPDRP_LOCATION_INFORMATION, ""},
+        {"HBA Vendor", SPDRP_MFG, ""},
+        {"HBA Driver", SPDRP_SERVICE, ".sys"},
+        {"HBA Information", SPDRP_LOCATION_INFORMATION, ""},
     };
     static const struct {
         const char* key;

@@ -102,7 +102,7 @@ class AddressOpen {
     ScsiAddress address_;
     const char* name_;
     std::string detail_;
-    win::HANDLE match_ = win::INVALID_HANDLE_VALUE;
+    win::HANDLE match_ = INVALID_HANDLE_VALUE;
 };
 
 ReturnCode AddressOpen::run(bool genericTapeBranch) {
@@ -187,7 +187,7 @@ ReturnCode AddressOpen::openThroughPort() {
     std::string port = portName(address_.host);
     win::HANDLE handle = zek::openDeviceReadWrite(port.c_str());
     target_.setDriverName(port.c_str());
-    if (handle == win::INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
+    if (handle == INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
     detail("Open passes :" + port);
 
     ZeroedBuffer answer(0);
@@ -232,7 +232,7 @@ ReturnCode AddressOpen::openThroughPort() {
 // Opens a candidate and keeps it when it answers with the unit's address.
 bool AddressOpen::tryCandidate(const std::string& path, bool fromDosList) {
     win::HANDLE handle = zek::openDeviceReadWrite(path.c_str());
-    if (handle == win::INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE) return false;
     logger->logDebug("SCSI", kOpenLogId,
                      fromDosList ? "Class Driver opened %s" : " Class Driver opened %s",
                      path.c_str());
@@ -310,7 +310,7 @@ ReturnCode AddressOpen::openThroughDosDevices() {
 bool AddressOpen::servedByPort(const win::SCSI_ADDRESS& address, std::string& port) {
     port = portName(address.PortNumber);
     win::HANDLE handle = zek::openDeviceReadWrite(port.c_str());
-    if (handle == win::INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE) return false;
     ZeroedBuffer answer(kInquiryBufferLargest);
     win::DWORD returned = 0;
     bool listed = false;
@@ -330,7 +330,7 @@ bool AddressOpen::servedByPort(const win::SCSI_ADDRESS& address, std::string& po
 ReturnCode AddressOpen::openGenericTapeDevice() {
     if (name_ == nullptr) return associationFailed(true);
     win::HANDLE handle = zek::openDeviceReadWrite(name_);
-    if (handle == win::INVALID_HANDLE_VALUE) {
+    if (handle == INVALID_HANDLE_VALUE) {
         win::DWORD error = win::GetLastError();
         detail(std::string("ScsiTarget::openDevice open of ") + name_ +
                " failed, errno=" + std::to_string(error));
@@ -402,7 +402,7 @@ ReturnCode ScsiTarget::openDeviceNoInq(unsigned char host, unsigned long long ta
     lun_ = address.lun;
     busNumber_ = bus;
     tapeDrvVersion_ = "WinDefault";
-    deviceHandle_ = win::INVALID_HANDLE_VALUE;
+    deviceHandle_ = INVALID_HANDLE_VALUE;
     return AddressOpen(*this, address, name).run(genericTapeBranch);
 }
 
@@ -436,7 +436,7 @@ int getDosDevices(char** buffer) {
         logger->logDebug("SCSI", kOpenLogId, "QueryDosDevice failed size:%d, errno=%d (%s)",
                          static_cast<int>(size), static_cast<int>(error),
                          zek::systemMessageText(error).c_str());
-        size += error == win::ERROR_INSUFFICIENT_BUFFER ? kSizeStep : -kSizeStep;
+        size += error == ERROR_INSUFFICIENT_BUFFER ? kSizeStep : -kSizeStep;
         if (size <= 0) break;
     }
     logger->logInfo("SCSI", kOpenLogId, "getDosDevices size:%ld", static_cast<long>(count));

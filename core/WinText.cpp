@@ -5,9 +5,9 @@ namespace zek {
 std::string systemMessageText(std::uint32_t code) {
     char* buffer = nullptr;
     win::DWORD length =
-        win::FormatMessageA(win::FORMAT_MESSAGE_ALLOCATE_BUFFER | win::FORMAT_MESSAGE_FROM_SYSTEM |
-                                win::FORMAT_MESSAGE_IGNORE_INSERTS,
-                            nullptr, code, win::MAKELANGID(win::LANG_NEUTRAL, win::SUBLANG_DEFAULT),
+        win::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                FORMAT_MESSAGE_IGNORE_INSERTS,
+                            nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
                             reinterpret_cast<char*>(&buffer), 0, nullptr);
     std::string text;
     if (length != 0 && buffer != nullptr) text.assign(buffer, length);
@@ -18,9 +18,9 @@ std::string systemMessageText(std::uint32_t code) {
 }
 
 win::HANDLE openDeviceReadWrite(const char* path) {
-    return win::CreateFileA(path, win::GENERIC_READ | win::GENERIC_WRITE,
-                            win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, nullptr,
-                            win::OPEN_EXISTING, win::FILE_FLAG_WRITE_THROUGH, nullptr);
+    return win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
 }
 
 std::vector<std::string> dosDeviceNames(const char* list, int size) {

@@ -431,7 +431,7 @@ void ZEKTapeCmdQueryDevicePaths::appendPaths(const unsigned char* list, std::uin
 ReturnCode ZEKTapeCmdWriteFileMarks::doOperation(void* handle) {
     const unsigned char* cdb = getCdb();
     return tapeResult(
-        win::WriteTapemark(handle, win::TAPE_FILEMARKS, zek::getBe24(cdb + 2), immediateBit(cdb)));
+        win::WriteTapemark(handle, TAPE_FILEMARKS, zek::getBe24(cdb + 2), immediateBit(cdb)));
 }
 
 ReturnCode ZEKTapeCmdSpace::doOperation(void* handle) {
@@ -441,9 +441,9 @@ ReturnCode ZEKTapeCmdSpace::doOperation(void* handle) {
         bool counted;
     };
     static const SpaceMethod kMethods[] = {
-        {0, win::TAPE_SPACE_RELATIVE_BLOCKS, true},
-        {1, win::TAPE_SPACE_FILEMARKS, true},
-        {3, win::TAPE_SPACE_END_OF_DATA, false},
+        {0, TAPE_SPACE_RELATIVE_BLOCKS, true},
+        {1, TAPE_SPACE_FILEMARKS, true},
+        {3, TAPE_SPACE_END_OF_DATA, false},
     };
     const unsigned char* cdb = getCdb();
     std::uint32_t count = zek::getBe24(cdb + 2) | ((cdb[2] & 0x80) != 0 ? 0xFF000000u : 0u);
@@ -456,12 +456,12 @@ ReturnCode ZEKTapeCmdSpace::doOperation(void* handle) {
 
 ReturnCode ZEKTapeCmdRewind::doOperation(void* handle) {
     return tapeResult(
-        win::SetTapePosition(handle, win::TAPE_REWIND, 0, 0, 0, immediateBit(getCdb())));
+        win::SetTapePosition(handle, TAPE_REWIND, 0, 0, 0, immediateBit(getCdb())));
 }
 
 ReturnCode ZEKTapeCmdErase::doOperation(void* handle) {
     const unsigned char* cdb = getCdb();
-    win::DWORD type = (cdb[1] & 0x01) != 0 ? win::TAPE_ERASE_LONG : win::TAPE_ERASE_SHORT;
+    win::DWORD type = (cdb[1] & 0x01) != 0 ? TAPE_ERASE_LONG : TAPE_ERASE_SHORT;
     return tapeResult(win::EraseTape(handle, type, (cdb[1] & 0x02) != 0));
 }
 
@@ -470,7 +470,7 @@ ReturnCode ZEKTapeCmdLocate::doOperation(void* handle) {
     std::uint32_t block = zek::getBe32(cdb + 3);
     logger->logDebug("SCSI", 19, "ZEKTapeCmdLocate::doOperation %d", static_cast<int>(block));
     return tapeResult(
-        win::SetTapePosition(handle, win::TAPE_ABSOLUTE_BLOCK, 0, block, 0, immediateBit(cdb)));
+        win::SetTapePosition(handle, TAPE_ABSOLUTE_BLOCK, 0, block, 0, immediateBit(cdb)));
 }
 
 ReturnCode ZEKTapeCmdLoad::doOperation(void* handle) {
@@ -478,7 +478,7 @@ ReturnCode ZEKTapeCmdLoad::doOperation(void* handle) {
         logger->logDebug("SCSI", 19, "ZEKTapeCmdLoad with AMU");
         return RC_CMD_NOT_SUPPORTED;
     }
-    return tapeResult(win::PrepareTape(handle, win::TAPE_LOAD, 0));
+    return tapeResult(win::PrepareTape(handle, TAPE_LOAD, 0));
 }
 
 ReturnCode ZEKTapeCmdRead6::doOperation(void* handle) {
@@ -523,7 +523,7 @@ ReturnCode ZEKTapeCmdGetDeviceInformation::doOperation(void* handle) {
     logger->logDebug("SCSI", 19, "ZEKTapeCmdGetDeviceInformation:GET_TAPE_MEDIA_INFORMATION ");
     win::TAPE_GET_MEDIA_PARAMETERS media{};
     win::DWORD size = sizeof media;
-    if (win::GetTapeParameters(handle, win::GET_TAPE_MEDIA_INFORMATION, &size, &media) !=
+    if (win::GetTapeParameters(handle, GET_TAPE_MEDIA_INFORMATION, &size, &media) !=
         win::NO_ERROR_)
         return RC_CMD_ERROR;
     information_.blockSize = media.BlockSize;

@@ -25,14 +25,14 @@ struct OpenAccess {
 };
 
 constexpr OpenAccess kOpenAccess[] = {
-    {2, win::GENERIC_READ, win::FILE_SHARE_READ,
+    {2, GENERIC_READ, FILE_SHARE_READ,
      "ZEKScsiTarget::openDevice - device will be opened in READONLY mode"},
-    {3, win::GENERIC_WRITE, win::FILE_SHARE_WRITE,
+    {3, GENERIC_WRITE, FILE_SHARE_WRITE,
      "ZEKScsiTarget::openDevice - device will be opened in WRITEONLY mode"},
-    {1, win::GENERIC_READ | win::GENERIC_WRITE, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE,
+    {1, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
      "ZEKScsiTarget::openDevice - device will be opened in READ_WRITE mode"},
 };
-constexpr OpenAccess kInvalidModeAccess = {0, win::GENERIC_READ, win::FILE_SHARE_READ,
+constexpr OpenAccess kInvalidModeAccess = {0, GENERIC_READ, FILE_SHARE_READ,
                                            "ZEKScsiTarget::openDevice - no valid mode was "
                                            "selected-device will be opened in READONLY mode"};
 
@@ -117,15 +117,15 @@ bool ZEKScsiTarget::queryDriverVersion(void* handle) {
 ReturnCode ZEKScsiTarget::openDeviceNoInq(char* path, unsigned int mode) {
     if (path == nullptr) return RC_CMD_NO_DEVICE_ADDRESS;
     setDriverName(path);
-    deviceHandle_ = win::INVALID_HANDLE_VALUE;
+    deviceHandle_ = INVALID_HANDLE_VALUE;
     openMode_ = mode;
 
     const OpenAccess& access = accessFor(mode);
     logger->logDebug("SCSI", 5, "%s", access.logText);
     win::HANDLE handle =
-        win::CreateFileA(path, access.access, access.sharing, nullptr, win::OPEN_EXISTING,
-                         win::FILE_FLAG_WRITE_THROUGH, nullptr);
-    if (handle == win::INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
+        win::CreateFileA(path, access.access, access.sharing, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
     logger->logDebug("SCSI", 5, "ZEKScsiTarget::openDevice Class Driver opened %s", path);
 
     if (!queryDriverVersion(handle)) {
@@ -198,7 +198,7 @@ ReturnCode ZEKScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
 
         double elapsed = secondsBetween(started, finished);
         if (elapsed > static_cast<double>(cmd.getTimeOut()) ||
-            cmd.getAdditionalFailureCode() == win::ERROR_SEM_TIMEOUT) {
+            cmd.getAdditionalFailureCode() == ERROR_SEM_TIMEOUT) {
             logger->logError("SCSI", 19,
                              "ZEKScsiTarget::scsiExecCDB, TIMEOUT on cmd %2.2Xh, difftime %d "
                              "(sec), cmd timeout %d",
@@ -222,7 +222,7 @@ ReturnCode ZEKScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
         }
     }
     if (result != RC_CMD_OK && cmd.getAdditionalFailureCode() == 0) {
-        cmd.setAdditionalFailureCode(win::ERROR_IO_DEVICE);
+        cmd.setAdditionalFailureCode(ERROR_IO_DEVICE);
         logger->logDebug("SCSI", 19, "patched errno to EIO");
     }
     cmd.setExecutionStatus(result);

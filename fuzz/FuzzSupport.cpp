@@ -154,7 +154,7 @@ void Session::answerControls(const std::shared_ptr<sim::DriverDevice>& device,
             }
             Bytes given = answer({});
             if (given.empty()) {
-                call.error = win::ERROR_INVALID_FUNCTION;
+                call.error = ERROR_INVALID_FUNCTION;
                 return false;
             }
             call.returned = std::min<std::uint32_t>(call.outSize, given.size());

@@ -36,7 +36,7 @@ void rebuild(zekfuzz::Session& session) {
     auto driver = sim::addDriverDevice("Changer0", sim::DriverKind::Changer, {0, 0, 1, 0});
     const Request& request = kRequests[session.choice(3)];
     session.answerControls(
-        driver, {win::IOCTL_CHANGER_GET_PARAMETERS, win::IOCTL_CHANGER_GET_ELEMENT_STATUS});
+        driver, {IOCTL_CHANGER_GET_PARAMETERS, IOCTL_CHANGER_GET_ELEMENT_STATUS});
     ZEKScsiTarget changer;
     std::string path = "\\\\.\\Changer0";
     if (changer.openDeviceNoInq(path.data(), 1) != RC_CMD_OK) return;

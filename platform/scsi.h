@@ -1,5 +1,6 @@
 // Storage control codes and the records exchanged with SCSI ports through DeviceIoControl,
-// defined from their documented 64-bit byte layouts.
+// defined from their documented 64-bit byte layouts (<windows.h> has none of them but the
+// adapter property query).
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,6 @@ constexpr DWORD IOCTL_SCSI_GET_INQUIRY_DATA = 0x0004100Cu;
 constexpr DWORD IOCTL_SCSI_GET_CAPABILITIES = 0x00041010u;
 constexpr DWORD IOCTL_SCSI_GET_ADDRESS = 0x00041018u;
 constexpr DWORD IOCTL_SCSI_RESCAN_BUS = 0x0004101Cu;
-constexpr DWORD IOCTL_STORAGE_QUERY_PROPERTY = 0x002D1400u;
 
 constexpr UCHAR SCSI_IOCTL_DATA_OUT = 0;
 constexpr UCHAR SCSI_IOCTL_DATA_IN = 1;
@@ -59,6 +59,26 @@ static_assert(sizeof(SCSI_PASS_THROUGH_DIRECT_WITH_SENSE) == 192);
 static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, Filler) == 56);
 static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, SenseArea) == 60);
 
+}  // namespace win
+
+// The adapter property query of the storage stack: <windows.h>'s own on the native platform.
+#ifdef ZEK_PLATFORM_NATIVE
+
+namespace win {
+
+using ::PropertyStandardQuery;
+using ::STORAGE_ADAPTER_DESCRIPTOR;
+using ::STORAGE_PROPERTY_QUERY;
+using ::StorageAdapterProperty;
+
+}  // namespace win
+
+#else  // simulated platform
+
+constexpr win::DWORD IOCTL_STORAGE_QUERY_PROPERTY = 0x002D1400u;
+
+namespace win {
+
 constexpr ULONG StorageAdapterProperty = 1;
 constexpr ULONG PropertyStandardQuery = 0;
 
@@ -94,6 +114,12 @@ static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, AlignmentMask) == 16);
 static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, BusType) == 24);
 static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, BusMajorVersion) == 26);
 static_assert(offsetof(STORAGE_ADAPTER_DESCRIPTOR, SrbType) == 30);
+
+}  // namespace win
+
+#endif
+
+namespace win {
 
 struct IO_SCSI_CAPABILITIES {
     ULONG Length;

@@ -1,6 +1,6 @@
 // Windows device setup and registry as the host adapter lookup uses them: device information
-// sets, device interfaces, device registry properties and the driver key, defined from their
-// documented 64-bit layouts.
+// sets, device interfaces, device registry properties and the driver key. Native platform:
+// <setupapi.h>'s own; simulated platform: defined from their documented 64-bit layouts.
 #pragma once
 
 #include <algorithm>
@@ -8,8 +8,35 @@
 
 #include "platform/win.h"
 
+#ifdef ZEK_PLATFORM_NATIVE
+
+#include <setupapi.h>
+
 namespace win {
 
+using ::GUID;
+using ::HDEVINFO;
+using ::HKEY;
+using ::SP_DEVICE_INTERFACE_DATA;
+using ::SP_DEVICE_INTERFACE_DETAIL_DATA_A;
+using ::SP_DEVINFO_DATA;
+using ::ULONG_PTR;
+
+using ::RegCloseKey;
+using ::RegQueryValueExA;
+using ::SetupDiDestroyDeviceInfoList;
+using ::SetupDiEnumDeviceInfo;
+using ::SetupDiEnumDeviceInterfaces;
+using ::SetupDiGetClassDevsA;
+using ::SetupDiGetDeviceInterfaceDetailA;
+using ::SetupDiGetDeviceRegistryPropertyA;
+using ::SetupDiOpenDevRegKey;
+
+}  // namespace win
+
+#else  // simulated platform
+
+namespace win {
 using HDEVINFO = void*;
 using HKEY = void*;
 using ULONG_PTR = std::uint64_t;
@@ -57,22 +84,6 @@ struct SP_DEVICE_INTERFACE_DETAIL_DATA_A {
 static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == 8);
 static_assert(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath) == 4);
 
-constexpr DWORD DIGCF_PRESENT = 0x00000002u;
-constexpr DWORD DIGCF_DEVICEINTERFACE = 0x00000010u;
-constexpr DWORD DICS_FLAG_GLOBAL = 0x00000001u;
-constexpr DWORD DIREG_DRV = 0x00000002u;
-constexpr DWORD KEY_READ = 0x00020019u;
-constexpr DWORD REG_SZ = 1;
-constexpr DWORD REG_MULTI_SZ = 7;
-constexpr DWORD REG_DWORD = 4;
-
-constexpr DWORD SPDRP_SERVICE = 0x00000004u;
-constexpr DWORD SPDRP_MFG = 0x0000000Bu;
-constexpr DWORD SPDRP_LOCATION_INFORMATION = 0x0000000Du;
-
-constexpr DWORD ERROR_INVALID_DATA = 13;
-constexpr DWORD ERROR_INVALID_USER_BUFFER = 1784;
-
 HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, const char* enumerator, void* parentWindow,
                               DWORD flags);
 BOOL SetupDiEnumDeviceInfo(HDEVINFO deviceInfoSet, DWORD memberIndex,
@@ -98,3 +109,21 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
 LONG RegCloseKey(HKEY key);
 
 }  // namespace win
+
+constexpr win::DWORD DIGCF_PRESENT = 0x00000002u;
+constexpr win::DWORD DIGCF_DEVICEINTERFACE = 0x00000010u;
+constexpr win::DWORD DICS_FLAG_GLOBAL = 0x00000001u;
+constexpr win::DWORD DIREG_DRV = 0x00000002u;
+constexpr win::DWORD KEY_READ = 0x00020019u;
+constexpr win::DWORD REG_SZ = 1;
+constexpr win::DWORD REG_MULTI_SZ = 7;
+constexpr win::DWORD REG_DWORD = 4;
+
+constexpr win::DWORD SPDRP_SERVICE = 0x00000004u;
+constexpr win::DWORD SPDRP_MFG = 0x0000000Bu;
+constexpr win::DWORD SPDRP_LOCATION_INFORMATION = 0x0000000Du;
+
+constexpr win::DWORD ERROR_INVALID_DATA = 13;
+constexpr win::DWORD ERROR_INVALID_USER_BUFFER = 1784;
+
+#endif

@@ -1,6 +1,7 @@
 // The Windows tape interface on an open tape device handle: positioning, tapemarks, erase,
 // load and the drive and media parameters. Every function answers NO_ERROR (0) or a Windows
-// error code. Records are defined from their documented byte layouts.
+// error code. Native platform: <windows.h>'s own; simulated platform: records defined from
+// their documented byte layouts.
 #pragma once
 
 #include <cstddef>
@@ -12,40 +13,64 @@ namespace win {
 
 constexpr DWORD NO_ERROR_ = 0;
 
+}  // namespace win
+
+#ifdef ZEK_PLATFORM_NATIVE
+
+namespace win {
+
+using ::TAPE_GET_DRIVE_PARAMETERS;
+using ::TAPE_GET_MEDIA_PARAMETERS;
+using ::TAPE_SET_DRIVE_PARAMETERS;
+using ::TAPE_SET_MEDIA_PARAMETERS;
+
+using ::EraseTape;
+using ::GetTapeParameters;
+using ::PrepareTape;
+using ::SetTapeParameters;
+using ::SetTapePosition;
+using ::WriteTapemark;
+
+}  // namespace win
+
+#else  // simulated platform
+
 // WriteTapemark types.
-constexpr DWORD TAPE_SETMARKS = 0;
-constexpr DWORD TAPE_FILEMARKS = 1;
+constexpr win::DWORD TAPE_SETMARKS = 0;
+constexpr win::DWORD TAPE_FILEMARKS = 1;
 
 // SetTapePosition methods.
-constexpr DWORD TAPE_REWIND = 0;
-constexpr DWORD TAPE_ABSOLUTE_BLOCK = 1;
-constexpr DWORD TAPE_LOGICAL_BLOCK = 2;
-constexpr DWORD TAPE_SPACE_END_OF_DATA = 4;
-constexpr DWORD TAPE_SPACE_RELATIVE_BLOCKS = 5;
-constexpr DWORD TAPE_SPACE_FILEMARKS = 6;
+constexpr win::DWORD TAPE_REWIND = 0;
+constexpr win::DWORD TAPE_ABSOLUTE_BLOCK = 1;
+constexpr win::DWORD TAPE_LOGICAL_BLOCK = 2;
+constexpr win::DWORD TAPE_SPACE_END_OF_DATA = 4;
+constexpr win::DWORD TAPE_SPACE_RELATIVE_BLOCKS = 5;
+constexpr win::DWORD TAPE_SPACE_FILEMARKS = 6;
 
 // EraseTape types.
-constexpr DWORD TAPE_ERASE_SHORT = 0;
-constexpr DWORD TAPE_ERASE_LONG = 1;
+constexpr win::DWORD TAPE_ERASE_SHORT = 0;
+constexpr win::DWORD TAPE_ERASE_LONG = 1;
 
 // PrepareTape operations.
-constexpr DWORD TAPE_LOAD = 0;
-constexpr DWORD TAPE_UNLOAD = 1;
+constexpr win::DWORD TAPE_LOAD = 0;
+constexpr win::DWORD TAPE_UNLOAD = 1;
 
 // GetTapeParameters / SetTapeParameters operations.
-constexpr DWORD GET_TAPE_MEDIA_INFORMATION = 0;
-constexpr DWORD GET_TAPE_DRIVE_INFORMATION = 1;
-constexpr DWORD SET_TAPE_MEDIA_INFORMATION = 0;
-constexpr DWORD SET_TAPE_DRIVE_INFORMATION = 1;
+constexpr win::DWORD GET_TAPE_MEDIA_INFORMATION = 0;
+constexpr win::DWORD GET_TAPE_DRIVE_INFORMATION = 1;
+constexpr win::DWORD SET_TAPE_MEDIA_INFORMATION = 0;
+constexpr win::DWORD SET_TAPE_DRIVE_INFORMATION = 1;
 
 // Errors the tape functions report for tape conditions.
-constexpr DWORD ERROR_END_OF_MEDIA = 1100;
-constexpr DWORD ERROR_FILEMARK_DETECTED = 1101;
-constexpr DWORD ERROR_BEGINNING_OF_MEDIA = 1102;
-constexpr DWORD ERROR_NO_DATA_DETECTED = 1104;
-constexpr DWORD ERROR_INVALID_BLOCK_LENGTH = 1106;
-constexpr DWORD ERROR_NO_MEDIA_IN_DRIVE = 1112;
-constexpr DWORD ERROR_WRITE_PROTECT = 19;
+constexpr win::DWORD ERROR_END_OF_MEDIA = 1100;
+constexpr win::DWORD ERROR_FILEMARK_DETECTED = 1101;
+constexpr win::DWORD ERROR_BEGINNING_OF_MEDIA = 1102;
+constexpr win::DWORD ERROR_NO_DATA_DETECTED = 1104;
+constexpr win::DWORD ERROR_INVALID_BLOCK_LENGTH = 1106;
+constexpr win::DWORD ERROR_NO_MEDIA_IN_DRIVE = 1112;
+constexpr win::DWORD ERROR_WRITE_PROTECT = 19;
+
+namespace win {
 
 struct TAPE_GET_MEDIA_PARAMETERS {
     std::int64_t Capacity;   // bytes
@@ -105,3 +130,5 @@ DWORD EraseTape(HANDLE device, DWORD type, BOOL immediate);
 DWORD PrepareTape(HANDLE device, DWORD operation, BOOL immediate);
 
 }  // namespace win
+
+#endif

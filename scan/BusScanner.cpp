@@ -32,7 +32,7 @@ using OpenHandle = std::unique_ptr<void, HandleCloser>;
 
 OpenHandle openPort(const char* name) {
     win::HANDLE handle = zek::openDeviceReadWrite(name);
-    return OpenHandle(handle == win::INVALID_HANDLE_VALUE ? nullptr : handle);
+    return OpenHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
 bool hasPrefix(const std::string& name, const char* prefix) {

@@ -9,7 +9,7 @@ namespace sim {
 
 bool answerScsiAddress(IoctlCall& call, const ScsiAddress& address) {
     if (call.out == nullptr || call.outSize < sizeof(win::SCSI_ADDRESS)) {
-        call.error = win::ERROR_INSUFFICIENT_BUFFER;
+        call.error = ERROR_INSUFFICIENT_BUFFER;
         return false;
     }
     win::SCSI_ADDRESS answer{};
@@ -31,7 +31,7 @@ class PortClassHandle : public SimHandle {
     bool deviceIoControl(IoctlCall& call) override {
         if (call.code == win::IOCTL_SCSI_GET_ADDRESS) return answerScsiAddress(call, address_);
         if (call.code == win::IOCTL_SCSI_GET_INQUIRY_DATA) {
-            call.error = win::ERROR_INVALID_FUNCTION;
+            call.error = ERROR_INVALID_FUNCTION;
             return false;
         }
         ScsiPort* port = Machine::instance().port(address_.port);
@@ -39,7 +39,7 @@ class PortClassHandle : public SimHandle {
                              ? nullptr
                              : port->find(address_.pathId, address_.targetId, address_.lun);
         if (slot == nullptr || !slot->present) {
-            call.error = win::ERROR_DEVICE_NOT_CONNECTED;
+            call.error = ERROR_DEVICE_NOT_CONNECTED;
             return false;
         }
         return port->deviceIoControl(call, slot);
@@ -59,11 +59,11 @@ class StandaloneClassHandle : public SimHandle {
     bool deviceIoControl(IoctlCall& call) override {
         if (call.code == win::IOCTL_SCSI_GET_ADDRESS) {
             if (address_) return answerScsiAddress(call, *address_);
-            call.error = win::ERROR_INVALID_FUNCTION;
+            call.error = ERROR_INVALID_FUNCTION;
             return false;
         }
         if (call.code == win::IOCTL_SCSI_GET_INQUIRY_DATA) {
-            call.error = win::ERROR_INVALID_FUNCTION;
+            call.error = ERROR_INVALID_FUNCTION;
             return false;
         }
         return port_.deviceIoControl(call, slot_);

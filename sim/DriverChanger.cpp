@@ -14,10 +14,10 @@ namespace sim {
 namespace {
 
 constexpr std::uint32_t kChangerCodes[] = {
-    win::IOCTL_CHANGER_GET_PARAMETERS,     win::IOCTL_CHANGER_SET_ACCESS,
-    win::IOCTL_CHANGER_GET_ELEMENT_STATUS, win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS,
-    win::IOCTL_CHANGER_SET_POSITION,       win::IOCTL_CHANGER_EXCHANGE_MEDIUM,
-    win::IOCTL_CHANGER_MOVE_MEDIUM,        win::IOCTL_READ_CARTRIDGE_LOCATION,
+    IOCTL_CHANGER_GET_PARAMETERS,     IOCTL_CHANGER_SET_ACCESS,
+    IOCTL_CHANGER_GET_ELEMENT_STATUS, IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS,
+    IOCTL_CHANGER_SET_POSITION,       IOCTL_CHANGER_EXCHANGE_MEDIUM,
+    IOCTL_CHANGER_MOVE_MEDIUM,        win::IOCTL_READ_CARTRIDGE_LOCATION,
 };
 
 bool fail(IoctlCall& call, std::uint32_t error) {
@@ -41,10 +41,10 @@ struct TypeRange {
 
 std::vector<TypeRange> rangesOf(const ChangerLayout& l) {
     return {
-        {win::ELEMENT_TYPE_TRANSPORT, ElementKind::Transport, l.firstTransport, l.transports},
-        {win::ELEMENT_TYPE_SLOT, ElementKind::Storage, l.firstStorage, l.storage},
-        {win::ELEMENT_TYPE_IE_PORT, ElementKind::ImportExport, l.firstImportExport, l.importExport},
-        {win::ELEMENT_TYPE_DRIVE, ElementKind::DataTransfer, l.firstDataTransfer, l.dataTransfer}};
+        {win::ChangerTransport, ElementKind::Transport, l.firstTransport, l.transports},
+        {win::ChangerSlot, ElementKind::Storage, l.firstStorage, l.storage},
+        {win::ChangerIEPort, ElementKind::ImportExport, l.firstImportExport, l.importExport},
+        {win::ChangerDrive, ElementKind::DataTransfer, l.firstDataTransfer, l.dataTransfer}};
 }
 
 std::vector<std::uint8_t> cdbWithAddresses(std::uint8_t opcode, std::size_t length,
@@ -103,11 +103,11 @@ std::optional<std::uint16_t> DriverChanger::scsiAddress(const MediumChanger& cha
 }
 
 bool DriverChanger::driverElement(const MediumChanger& changer, std::uint16_t address,
-                                  std::uint32_t& type, std::uint32_t& index) const {
+                                  win::CHANGER_ELEMENT& element) const {
     for (const TypeRange& range : rangesOf(changer.layout())) {
         if (address >= range.scsiFirst && address < range.scsiFirst + range.count) {
-            type = range.type;
-            index = address - range.scsiFirst;
+            element.ElementType = static_cast<win::ELEMENT_TYPE>(range.type);
+            element.ElementAddress = address - range.scsiFirst;
             return true;
         }
     }
@@ -116,32 +116,32 @@ bool DriverChanger::driverElement(const MediumChanger& changer, std::uint16_t ad
 
 std::uint16_t DriverChanger::driverNumber(const MediumChanger& changer,
                                           const ChangerElement& element) const {
-    std::uint32_t type = 0, index = 0;
-    driverElement(changer, element.address, type, index);
+    win::CHANGER_ELEMENT driver{};
+    driverElement(changer, element.address, driver);
     Numbers first = numbers(changer);
     const std::uint16_t firsts[] = {0, first.transport, first.slot, first.importExport,
                                     first.drive};
-    return static_cast<std::uint16_t>(firsts[type] + index);
+    return static_cast<std::uint16_t>(firsts[driver.ElementType] + driver.ElementAddress);
 }
 
 bool DriverChanger::handle(IoctlCall& call, UnitSlot& slot) {
     calls_.push_back({call.code, std::vector<std::uint8_t>(call.in, call.in + call.inSize)});
     auto changer = std::dynamic_pointer_cast<MediumChanger>(slot.unit);
-    if (!changer) return fail(call, win::ERROR_INVALID_FUNCTION);
+    if (!changer) return fail(call, ERROR_INVALID_FUNCTION);
     switch (call.code) {
-        case win::IOCTL_CHANGER_GET_PARAMETERS:
+        case IOCTL_CHANGER_GET_PARAMETERS:
             return parameters(call, *changer);
-        case win::IOCTL_CHANGER_SET_ACCESS:
+        case IOCTL_CHANGER_SET_ACCESS:
             return setAccess(call, slot, *changer);
-        case win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS:
+        case IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS:
             return initialize(call, slot, *changer);
-        case win::IOCTL_CHANGER_SET_POSITION:
+        case IOCTL_CHANGER_SET_POSITION:
             return setPosition(call, slot, *changer);
-        case win::IOCTL_CHANGER_MOVE_MEDIUM:
+        case IOCTL_CHANGER_MOVE_MEDIUM:
             return moveMedium(call, slot, *changer);
-        case win::IOCTL_CHANGER_EXCHANGE_MEDIUM:
+        case IOCTL_CHANGER_EXCHANGE_MEDIUM:
             return exchangeMedium(call, slot, *changer);
-        case win::IOCTL_CHANGER_GET_ELEMENT_STATUS:
+        case IOCTL_CHANGER_GET_ELEMENT_STATUS:
             return elementStatus(call, *changer);
         default:
             return cartridgeLocations(call, *changer);
@@ -158,13 +158,13 @@ bool DriverChanger::runCommand(IoctlCall& call, UnitSlot& slot, std::vector<std:
     if (reply.portError != 0) return fail(call, reply.portError);
     if (reply.status == kStatusGood) return true;
     device_.holdSense(reply.sense);
-    return fail(call, reply.status == kStatusBusy ? win::ERROR_BUSY : win::ERROR_IO_DEVICE);
+    return fail(call, reply.status == kStatusBusy ? ERROR_BUSY : ERROR_IO_DEVICE);
 }
 
 bool DriverChanger::parameters(IoctlCall& call, MediumChanger& changer) {
     win::GET_CHANGER_PARAMETERS p{};
     if (call.out == nullptr || call.outSize < sizeof p)
-        return fail(call, win::ERROR_INSUFFICIENT_BUFFER);
+        return fail(call, ERROR_INSUFFICIENT_BUFFER);
     const ChangerLayout& l = changer.layout();
     Numbers first = numbers(changer);
     p.NumberTransportElements = l.transports;
@@ -185,13 +185,13 @@ bool DriverChanger::parameters(IoctlCall& call, MediumChanger& changer) {
 
 bool DriverChanger::setAccess(IoctlCall& call, UnitSlot& slot, MediumChanger& changer) {
     win::CHANGER_SET_ACCESS access{};
-    if (!readInput(call, access)) return fail(call, win::ERROR_INVALID_PARAMETER);
-    bool port = access.Element.ElementType == win::ELEMENT_TYPE_IE_PORT &&
+    if (!readInput(call, access)) return fail(call, ERROR_INVALID_PARAMETER);
+    bool port = access.Element.ElementType == win::ChangerIEPort &&
                 access.Element.ElementAddress < changer.layout().importExport;
-    bool door = access.Element.ElementType == win::ELEMENT_TYPE_DOOR && hasDoor_ &&
+    bool door = access.Element.ElementType == win::ChangerDoor && hasDoor_ &&
                 access.Element.ElementAddress == 0;
     if ((!port && !door) || access.Control > win::CHANGER_UNLOCK_ELEMENT)
-        return fail(call, win::ERROR_INVALID_PARAMETER);
+        return fail(call, ERROR_INVALID_PARAMETER);
     std::vector<std::uint8_t> cdb(6, 0);
     cdb[0] = 0x1E;
     cdb[4] = access.Control == win::CHANGER_LOCK_ELEMENT ? 0x01 : 0x00;
@@ -200,46 +200,46 @@ bool DriverChanger::setAccess(IoctlCall& call, UnitSlot& slot, MediumChanger& ch
 
 bool DriverChanger::initialize(IoctlCall& call, UnitSlot& slot, MediumChanger& changer) {
     win::CHANGER_INITIALIZE_ELEMENT_STATUS request{};
-    if (!readInput(call, request)) return fail(call, win::ERROR_INVALID_PARAMETER);
-    if (request.ElementList.ElementType == win::ELEMENT_TYPE_ALL)
+    if (!readInput(call, request)) return fail(call, ERROR_INVALID_PARAMETER);
+    if (request.ElementList.Element.ElementType == win::AllElements)
         return runCommand(call, slot, std::vector<std::uint8_t>{0x07, 0, 0, 0, 0, 0});
     std::optional<std::uint16_t> start =
-        scsiAddress(changer, request.ElementList.ElementType, request.ElementList.ElementAddress);
-    if (!start) return fail(call, win::ERROR_INVALID_PARAMETER);
+        scsiAddress(changer, request.ElementList.Element.ElementType, request.ElementList.Element.ElementAddress);
+    if (!start) return fail(call, ERROR_INVALID_PARAMETER);
     std::vector<std::uint8_t> cdb = cdbWithAddresses(0x37, 10, {*start});
     cdb[1] = 0x01;
-    zek::putBe16(&cdb[6], request.NumberOfElements);
+    zek::putBe16(&cdb[6], request.ElementList.NumberOfElements);
     return runCommand(call, slot, cdb);
 }
 
 bool DriverChanger::setPosition(IoctlCall& call, UnitSlot& slot, MediumChanger& changer) {
     win::CHANGER_SET_POSITION request{};
-    if (!readInput(call, request)) return fail(call, win::ERROR_INVALID_PARAMETER);
+    if (!readInput(call, request)) return fail(call, ERROR_INVALID_PARAMETER);
     auto transport =
         scsiAddress(changer, request.Transport.ElementType, request.Transport.ElementAddress);
     auto destination =
         scsiAddress(changer, request.Destination.ElementType, request.Destination.ElementAddress);
-    if (!transport || !destination) return fail(call, win::ERROR_INVALID_PARAMETER);
+    if (!transport || !destination) return fail(call, ERROR_INVALID_PARAMETER);
     return runCommand(call, slot, cdbWithAddresses(0x2B, 10, {*transport, *destination}));
 }
 
 bool DriverChanger::moveMedium(IoctlCall& call, UnitSlot& slot, MediumChanger& changer) {
     win::CHANGER_MOVE_MEDIUM request{};
-    if (!readInput(call, request)) return fail(call, win::ERROR_INVALID_PARAMETER);
+    if (!readInput(call, request)) return fail(call, ERROR_INVALID_PARAMETER);
     auto transport =
         scsiAddress(changer, request.Transport.ElementType, request.Transport.ElementAddress);
     auto source = scsiAddress(changer, request.Source.ElementType, request.Source.ElementAddress);
     auto destination =
         scsiAddress(changer, request.Destination.ElementType, request.Destination.ElementAddress);
-    if (!transport || !source || !destination) return fail(call, win::ERROR_INVALID_PARAMETER);
+    if (!transport || !source || !destination) return fail(call, ERROR_INVALID_PARAMETER);
     return runCommand(call, slot, cdbWithAddresses(0xA5, 12, {*transport, *source, *destination}));
 }
 
 bool DriverChanger::exchangeMedium(IoctlCall& call, UnitSlot& slot, MediumChanger& changer) {
     win::CHANGER_EXCHANGE_MEDIUM request{};
-    if (!readInput(call, request)) return fail(call, win::ERROR_INVALID_PARAMETER);
+    if (!readInput(call, request)) return fail(call, ERROR_INVALID_PARAMETER);
     if ((features0_ & win::CHANGER_FEATURE_EXCHANGE_MEDIA) == 0)
-        return fail(call, win::ERROR_INVALID_FUNCTION);
+        return fail(call, ERROR_INVALID_FUNCTION);
     auto transport =
         scsiAddress(changer, request.Transport.ElementType, request.Transport.ElementAddress);
     auto source = scsiAddress(changer, request.Source.ElementType, request.Source.ElementAddress);
@@ -247,64 +247,63 @@ bool DriverChanger::exchangeMedium(IoctlCall& call, UnitSlot& slot, MediumChange
         scsiAddress(changer, request.Destination1.ElementType, request.Destination1.ElementAddress);
     auto second =
         scsiAddress(changer, request.Destination2.ElementType, request.Destination2.ElementAddress);
-    if (!transport || !source || !first || !second) return fail(call, win::ERROR_INVALID_PARAMETER);
+    if (!transport || !source || !first || !second) return fail(call, ERROR_INVALID_PARAMETER);
     return runCommand(call, slot,
                       cdbWithAddresses(0xA6, 12, {*transport, *source, *first, *second}));
 }
 
 bool DriverChanger::elementStatus(IoctlCall& call, MediumChanger& changer) {
     win::CHANGER_READ_ELEMENT_STATUS request{};
-    if (!readInput(call, request)) return fail(call, win::ERROR_INVALID_PARAMETER);
+    if (!readInput(call, request)) return fail(call, ERROR_INVALID_PARAMETER);
     if (changer.isBecomingReady()) {
         device_.holdSense(fixedSense(0x02, 0x04, 0x01));
-        return fail(call, win::ERROR_NOT_READY);
+        return fail(call, ERROR_NOT_READY);
     }
-    std::uint32_t type = request.ElementList.ElementType;
-    if (type > win::ELEMENT_TYPE_DRIVE) return fail(call, win::ERROR_INVALID_PARAMETER);
+    std::uint32_t type = request.ElementList.Element.ElementType;
+    if (type > win::ChangerDrive) return fail(call, ERROR_INVALID_PARAMETER);
     // The elements of the type (all of them for type 0) in the order of their driver numbers.
     std::vector<const ChangerElement*> ofType;
     for (const ChangerElement& e : changer.elements())
-        if (type == win::ELEMENT_TYPE_ALL || std::uint32_t(e.kind) == type) ofType.push_back(&e);
+        if (type == win::AllElements || std::uint32_t(e.kind) == type) ofType.push_back(&e);
     std::stable_sort(ofType.begin(), ofType.end(),
                      [&](const ChangerElement* a, const ChangerElement* b) {
                          return driverNumber(changer, *a) < driverNumber(changer, *b);
                      });
     std::uint64_t end =
-        std::uint64_t(request.ElementList.ElementAddress) + request.NumberOfElements;
-    if (end > ofType.size()) return fail(call, win::ERROR_INVALID_PARAMETER);
-    std::uint32_t n = request.NumberOfElements;
+        std::uint64_t(request.ElementList.Element.ElementAddress) + request.ElementList.NumberOfElements;
+    if (end > ofType.size()) return fail(call, ERROR_INVALID_PARAMETER);
+    std::uint32_t n = request.ElementList.NumberOfElements;
     std::uint32_t recordSize = n != 0 && call.outSize / n >= sizeof(win::CHANGER_ELEMENT_STATUS_EX)
                                    ? sizeof(win::CHANGER_ELEMENT_STATUS_EX)
                                    : sizeof(win::CHANGER_ELEMENT_STATUS);
     if (std::uint64_t(n) * recordSize > call.outSize || (n != 0 && call.out == nullptr))
-        return fail(call, win::ERROR_INSUFFICIENT_BUFFER);
+        return fail(call, ERROR_INSUFFICIENT_BUFFER);
 
     for (std::uint32_t i = 0; i < n; ++i) {
-        const ChangerElement& e = *ofType[request.ElementList.ElementAddress + i];
+        const ChangerElement& e = *ofType[request.ElementList.Element.ElementAddress + i];
         win::CHANGER_ELEMENT_STATUS_EX s{};
-        driverElement(changer, e.address, s.Element.ElementType, s.Element.ElementAddress);
+        driverElement(changer, e.address, s.Element);
         win::ULONG flags = 0;
-        if (e.full) flags |= win::ELEMENT_STATUS_FULL;
-        if (e.except) flags |= win::ELEMENT_STATUS_EXCEPT;
-        if (e.kind != ElementKind::Transport && e.access) flags |= win::ELEMENT_STATUS_ACCESS;
+        if (e.full) flags |= ELEMENT_STATUS_FULL;
+        if (e.except) flags |= ELEMENT_STATUS_EXCEPT;
+        if (e.kind != ElementKind::Transport && e.access) flags |= ELEMENT_STATUS_ACCESS;
         if (e.kind == ElementKind::ImportExport) {
-            if (e.operatorPlaced) flags |= win::ELEMENT_STATUS_IMPEXP;
-            if (e.exportEnabled) flags |= win::ELEMENT_STATUS_EXENAB;
-            if (e.importEnabled) flags |= win::ELEMENT_STATUS_INENAB;
+            if (e.operatorPlaced) flags |= ELEMENT_STATUS_IMPEXP;
+            if (e.exportEnabled) flags |= ELEMENT_STATUS_EXENAB;
+            if (e.importEnabled) flags |= ELEMENT_STATUS_INENAB;
         }
         if (e.kind == ElementKind::DataTransfer) {
-            if (e.notBus) flags |= win::ELEMENT_STATUS_NOT_BUS;
-            if (e.idValid) flags |= win::ELEMENT_STATUS_ID_VALID;
-            if (e.lunValid) flags |= win::ELEMENT_STATUS_LUN_VALID;
+            if (e.notBus) flags |= ELEMENT_STATUS_NOT_BUS;
+            if (e.idValid) flags |= ELEMENT_STATUS_ID_VALID;
+            if (e.lunValid) flags |= ELEMENT_STATUS_LUN_VALID;
             s.TargetId = e.busAddress;
             s.Lun = e.lun;
         }
-        if (e.invert) flags |= win::ELEMENT_STATUS_INVERT;
-        if (e.sourceValid && driverElement(changer, e.source, s.SrcElementAddress.ElementType,
-                                           s.SrcElementAddress.ElementAddress))
-            flags |= win::ELEMENT_STATUS_SVALID;
+        if (e.invert) flags |= ELEMENT_STATUS_INVERT;
+        if (e.sourceValid && driverElement(changer, e.source, s.SrcElementAddress))
+            flags |= ELEMENT_STATUS_SVALID;
         if (request.VolumeTagInfo != 0 && e.full) {
-            flags |= win::ELEMENT_STATUS_PVOLTAG;
+            flags |= ELEMENT_STATUS_PVOLTAG;
             copyPadded(s.PrimaryVolumeID, 32, e.volumeTag);
         }
         if (e.except) s.ExceptionCode = win::ULONG(e.asc << 8 | e.ascq);
@@ -322,11 +321,11 @@ bool DriverChanger::elementStatus(IoctlCall& call, MediumChanger& changer) {
 
 bool DriverChanger::cartridgeLocations(IoctlCall& call, MediumChanger& changer) {
     win::ZEK_READ_CARTRIDGE_LOCATION request{};
-    if (!readInput(call, request)) return fail(call, win::ERROR_INVALID_PARAMETER);
+    if (!readInput(call, request)) return fail(call, ERROR_INVALID_PARAMETER);
     std::vector<const ChangerElement*> slots;
     for (const ChangerElement& e : changer.elements())
         if (e.kind == ElementKind::Storage) slots.push_back(&e);
-    if (request.FirstSlotIndex >= slots.size()) return fail(call, win::ERROR_INVALID_PARAMETER);
+    if (request.FirstSlotIndex >= slots.size()) return fail(call, ERROR_INVALID_PARAMETER);
     constexpr std::uint32_t kRecord = sizeof(win::CARTRIDGE_LOCATION_DESCRIPTOR);
     std::uint32_t room = std::min(call.outSize, locationByteLimit_.value_or(call.outSize));
     std::uint32_t n = std::min<std::uint32_t>({std::uint32_t(request.NumberOfLocations),

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/changer.h"
 #include "sim/Machine.h"
 #include "sim/MediumChanger.h"
 
@@ -59,8 +60,8 @@ class DriverChanger {
     std::optional<std::uint16_t> scsiAddress(const MediumChanger& changer, std::uint32_t type,
                                              std::uint32_t index) const;
     // The driver's type, index and number of a SCSI address.
-    bool driverElement(const MediumChanger& changer, std::uint16_t address, std::uint32_t& type,
-                       std::uint32_t& index) const;
+    bool driverElement(const MediumChanger& changer, std::uint16_t address,
+                       win::CHANGER_ELEMENT& element) const;
     std::uint16_t driverNumber(const MediumChanger& changer, const ChangerElement& element) const;
     bool runCommand(IoctlCall& call, UnitSlot& slot, std::vector<std::uint8_t> cdb);
 

@@ -45,7 +45,7 @@ Record requestRecord(const IoctlCall& call) {
 template <typename Record>
 bool answer(IoctlCall& call, const Record& record) {
     if (call.out == nullptr || call.outSize < sizeof record)
-        return fail(call, win::ERROR_INSUFFICIENT_BUFFER);
+        return fail(call, ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(call.out, &record, sizeof record);
     call.returned = sizeof record;
     return true;
@@ -124,7 +124,7 @@ bool DriverDevice::driverControl(IoctlCall& call, UnitSlot& slot, bool& answered
     for (const Control& control : kControls) {
         if (control.code != call.code) continue;
         answered = true;
-        if (control.kind != kind_) return fail(call, win::ERROR_INVALID_FUNCTION);
+        if (control.kind != kind_) return fail(call, ERROR_INVALID_FUNCTION);
         return (this->*control.member)(call, slot);
     }
     answered = false;
@@ -134,7 +134,7 @@ bool DriverDevice::driverControl(IoctlCall& call, UnitSlot& slot, bool& answered
 bool DriverDevice::controlModeSense(IoctlCall& call, UnitSlot& slot) {
     auto request = requestRecord<win::ZEK_MODE_SENSE_DATA>(call);
     std::optional<Bytes> data = modeSense(slot, request.PageCode & 0x3F, request.SubPageCode, true);
-    if (!data) return fail(call, win::ERROR_IO_DEVICE);
+    if (!data) return fail(call, ERROR_IO_DEVICE);
     if (modeLayout10_) *data = toTenByteLayout(*data);
     win::ZEK_MODE_SENSE_DATA record = request;
     record.Layout = modeLayout10_ ? win::ZEK_MODE_LAYOUT_10 : win::ZEK_MODE_LAYOUT_6;
@@ -185,7 +185,7 @@ bool DriverDevice::controlQueryPartition(IoctlCall& call, UnitSlot& slot) {
     Bytes position(20, 0);
     ScsiReply reply = runOnUnit(slot, {kReadPosition, 0, 0, 0, 0, 0, 0, 0, 0, 0}, Direction::In,
                                 position.data(), static_cast<std::uint32_t>(position.size()));
-    if (!data || data->size() < 4 + 8) return fail(call, win::ERROR_IO_DEVICE);
+    if (!data || data->size() < 4 + 8) return fail(call, ERROR_IO_DEVICE);
     if (std::uint32_t error = tapeError(reply)) return fail(call, error);
     const std::uint8_t* page = data->data() + 4;
     std::size_t pageLength = data->size() - 4;
@@ -202,7 +202,7 @@ bool DriverDevice::controlQueryPartition(IoctlCall& call, UnitSlot& slot) {
 bool DriverDevice::controlCreatePartition(IoctlCall& call, UnitSlot& slot) {
     auto request = requestRecord<win::ZEK_PARTITION_DATA>(call);
     std::optional<Bytes> data = modeSense(slot, kPartitionPage, 0, false);
-    if (!data || data->size() < 4 + 8) return fail(call, win::ERROR_IO_DEVICE);
+    if (!data || data->size() < 4 + 8) return fail(call, ERROR_IO_DEVICE);
     Bytes parameters(4, 0);
     parameters.insert(parameters.end(), data->begin() + 4, data->end());
     std::uint8_t* page = parameters.data() + 4;
@@ -213,7 +213,7 @@ bool DriverDevice::controlCreatePartition(IoctlCall& call, UnitSlot& slot) {
     page[6] = std::uint8_t((page[6] & 0xF0) | (request.Byte2 & 0x0F));
     for (std::size_t i = 0; i < count && 8 + 2 * i + 1 < pageLength; ++i)
         putBe16(page + 8 + 2 * i, request.Size[i]);
-    if (!modeSelect(slot, parameters)) return fail(call, win::ERROR_IO_DEVICE);
+    if (!modeSelect(slot, parameters)) return fail(call, ERROR_IO_DEVICE);
     std::uint8_t formatType = count > 1 ? 0x02 : 0x00;
     ScsiReply reply = runOnUnit(slot, {kFormatMedium, 0, formatType, 0, 0, 0});
     if (std::uint32_t error = tapeError(reply)) return fail(call, error);
@@ -222,7 +222,7 @@ bool DriverDevice::controlCreatePartition(IoctlCall& call, UnitSlot& slot) {
 
 bool DriverDevice::controlQueryProtection(IoctlCall& call, UnitSlot& slot) {
     std::optional<Bytes> data = modeSense(slot, kControlPage, kDataProtectionSubpage, false);
-    if (!data || data->size() < 11) return fail(call, win::ERROR_IO_DEVICE);
+    if (!data || data->size() < 11) return fail(call, ERROR_IO_DEVICE);
     win::ZEK_LOGICAL_BLOCK_PROTECTION record{};
     record.Byte0 = (*data)[7];
     record.LbpMethod = (*data)[8];
@@ -236,14 +236,14 @@ bool DriverDevice::controlQueryProtection(IoctlCall& call, UnitSlot& slot) {
 bool DriverDevice::controlSetProtection(IoctlCall& call, UnitSlot& slot) {
     auto request = requestRecord<win::ZEK_LOGICAL_BLOCK_PROTECTION>(call);
     std::optional<Bytes> data = modeSense(slot, kControlPage, kDataProtectionSubpage, false);
-    if (!data || data->size() < 11) return fail(call, win::ERROR_IO_DEVICE);
+    if (!data || data->size() < 11) return fail(call, ERROR_IO_DEVICE);
     Bytes parameters(4, 0);
     parameters.insert(parameters.end(), data->begin() + 4, data->end());
     parameters[4 + 4] = request.LbpMethod;
     parameters[4 + 5] = request.LbpInfoLength;
     parameters[4 + 6] = std::uint8_t((request.LbpWrite ? 0x80 : 0) | (request.LbpRead ? 0x40 : 0) |
                                      (request.Rbdp ? 0x20 : 0));
-    if (!modeSelect(slot, parameters)) return fail(call, win::ERROR_IO_DEVICE);
+    if (!modeSelect(slot, parameters)) return fail(call, ERROR_IO_DEVICE);
     call.returned = 0;
     return true;
 }
@@ -264,11 +264,11 @@ bool DriverDevice::controlDevicePaths(IoctlCall& call, UnitSlot&) {
     std::uint32_t size = static_cast<std::uint32_t>(
         win::ZEK_PATH_LIST_HEADER_SIZE + paths_.size() * sizeof(win::FAILOVER_DEVICE_DESCRIPTOR));
     if (call.out == nullptr || call.outSize < win::ZEK_PATH_LIST_HEADER_SIZE)
-        return fail(call, win::ERROR_INSUFFICIENT_BUFFER);
+        return fail(call, ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(call.out, &size, sizeof size);
     call.returned = sizeof size;
     if (call.outSize == win::ZEK_PATH_LIST_HEADER_SIZE) return true;
-    if (call.outSize < size) return fail(call, win::ERROR_MORE_DATA);
+    if (call.outSize < size) return fail(call, ERROR_MORE_DATA);
     if (!paths_.empty()) std::memcpy(call.out + sizeof size, paths_.data(), size - sizeof size);
     call.returned = size;
     return true;

@@ -80,15 +80,15 @@ bool DriverDevice::deviceIoControl(IoctlCall& call) {
         call.code == win::IOCTL_QUERY_DRIVER_VERSION_CHANGER) {
         if (!answersCode(call.code, win::IOCTL_QUERY_DRIVER_VERSION,
                          win::IOCTL_QUERY_DRIVER_VERSION_CHANGER))
-            return fail(call, win::ERROR_INVALID_FUNCTION);
+            return fail(call, ERROR_INVALID_FUNCTION);
         return version(call);
     }
     if (call.code == win::IOCTL_SCSI_GET_ADDRESS) return answerScsiAddress(call, address_);
     UnitSlot* slot = unitSlot();
-    if (slot == nullptr) return fail(call, win::ERROR_DEVICE_NOT_CONNECTED);
+    if (slot == nullptr) return fail(call, ERROR_DEVICE_NOT_CONNECTED);
     if (call.code == win::IOCTL_REQUEST_SENSE || call.code == win::IOCTL_REQUEST_SENSE_CHANGER) {
         if (!answersCode(call.code, win::IOCTL_REQUEST_SENSE, win::IOCTL_REQUEST_SENSE_CHANGER))
-            return fail(call, win::ERROR_INVALID_FUNCTION);
+            return fail(call, ERROR_INVALID_FUNCTION);
         return requestSense(call, *slot);
     }
     auto handler = handlers_.find(call.code);
@@ -98,13 +98,13 @@ bool DriverDevice::deviceIoControl(IoctlCall& call) {
     bool succeeded = driverControl(call, *slot, answered);
     if (answered) return succeeded;
     if (call.code == win::IOCTL_SCSI_GET_INQUIRY_DATA)
-        return fail(call, win::ERROR_INVALID_FUNCTION);
+        return fail(call, ERROR_INVALID_FUNCTION);
     return Machine::instance().port(address_.port)->deviceIoControl(call, slot);
 }
 
 bool DriverDevice::version(IoctlCall& call) {
     if (call.out == nullptr || call.outSize < win::ZEK_DRIVER_VERSION_SIZE)
-        return fail(call, win::ERROR_INSUFFICIENT_BUFFER);
+        return fail(call, ERROR_INSUFFICIENT_BUFFER);
     std::memset(call.out, 0, win::ZEK_DRIVER_VERSION_SIZE);
     std::memcpy(call.out, version_.data(), std::min(version_.size(), win::ZEK_DRIVER_VERSION_SIZE));
     call.returned = win::ZEK_DRIVER_VERSION_SIZE;
@@ -148,9 +148,9 @@ std::vector<std::uint8_t> DriverDevice::senseFromUnit(UnitSlot& slot) {
 
 bool DriverDevice::requestSense(IoctlCall& call, UnitSlot& slot) {
     ++requestSenseCount_;
-    if (refusesRequestSense_) return fail(call, win::ERROR_NOT_SUPPORTED);
+    if (refusesRequestSense_) return fail(call, ERROR_NOT_SUPPORTED);
     if (call.out == nullptr || call.outSize < sizeof(win::ZEK_REQUEST_SENSE_DATA))
-        return fail(call, win::ERROR_INSUFFICIENT_BUFFER);
+        return fail(call, ERROR_INSUFFICIENT_BUFFER);
     std::vector<std::uint8_t> sense = heldSense_ ? *heldSense_ : senseFromUnit(slot);
     heldSense_.reset();
     win::ZEK_REQUEST_SENSE_DATA record{};

@@ -56,7 +56,7 @@ template <typename Record>
 std::uint32_t fillRecord(TapeCall& call, const Record& record) {
     if (call.information == nullptr || call.size < sizeof record) {
         call.size = sizeof record;
-        return win::ERROR_MORE_DATA;
+        return ERROR_MORE_DATA;
     }
     std::memcpy(call.information, &record, sizeof record);
     call.size = sizeof record;
@@ -68,26 +68,26 @@ std::uint32_t fillRecord(TapeCall& call, const Record& record) {
 std::uint32_t DriverDevice::tapeError(const ScsiReply& reply) {
     if (reply.portError != 0) return reply.portError;
     if (reply.status == kStatusGood) return win::NO_ERROR_;
-    if (reply.status == kStatusBusy) return win::ERROR_BUSY;
+    if (reply.status == kStatusBusy) return ERROR_BUSY;
     std::uint8_t flags = senseByte(reply, 2);
     std::uint8_t key = flags & 0x0F;
     if (key == kNotReady)
-        return senseByte(reply, 12) == 0x3A ? win::ERROR_NO_MEDIA_IN_DRIVE : win::ERROR_NOT_READY;
-    if (key == kDataProtect) return win::ERROR_WRITE_PROTECT;
-    if (key == kBlankCheck) return win::ERROR_NO_DATA_DETECTED;
-    if ((flags & kFilemarkBit) != 0) return win::ERROR_FILEMARK_DETECTED;
+        return senseByte(reply, 12) == 0x3A ? ERROR_NO_MEDIA_IN_DRIVE : ERROR_NOT_READY;
+    if (key == kDataProtect) return ERROR_WRITE_PROTECT;
+    if (key == kBlankCheck) return ERROR_NO_DATA_DETECTED;
+    if ((flags & kFilemarkBit) != 0) return ERROR_FILEMARK_DETECTED;
     if ((flags & kEndOfMediumBit) != 0)
-        return senseByte(reply, 13) == 0x04 ? win::ERROR_BEGINNING_OF_MEDIA
-                                            : win::ERROR_END_OF_MEDIA;
-    return win::ERROR_IO_DEVICE;
+        return senseByte(reply, 13) == 0x04 ? ERROR_BEGINNING_OF_MEDIA
+                                            : ERROR_END_OF_MEDIA;
+    return ERROR_IO_DEVICE;
 }
 
 UnitSlot* DriverDevice::tapeUnit(std::uint32_t& error) const {
     UnitSlot* slot = kind_ == DriverKind::Tape ? unitSlot() : nullptr;
     if (kind_ != DriverKind::Tape)
-        error = win::ERROR_INVALID_FUNCTION;
+        error = ERROR_INVALID_FUNCTION;
     else if (slot == nullptr)
-        error = win::ERROR_DEVICE_NOT_CONNECTED;
+        error = ERROR_DEVICE_NOT_CONNECTED;
     return slot;
 }
 
@@ -109,60 +109,60 @@ std::uint32_t DriverDevice::tapeCall(TapeCall& call) {
         case TapeFunction::SetTapeParameters:
             return tapeSetParameters(call, *slot);
         default:
-            return win::ERROR_INVALID_FUNCTION;
+            return ERROR_INVALID_FUNCTION;
     }
 }
 
 std::uint32_t DriverDevice::tapePosition(const TapeCall& call, UnitSlot& slot) {
     std::uint8_t immed = call.immediate ? 0x01 : 0x00;
     switch (call.operation) {
-        case win::TAPE_REWIND:
+        case TAPE_REWIND:
             return tapeError(runOnUnit(slot, {kRewind, immed, 0, 0, 0, 0}));
-        case win::TAPE_ABSOLUTE_BLOCK:
-        case win::TAPE_LOGICAL_BLOCK: {
+        case TAPE_ABSOLUTE_BLOCK:
+        case TAPE_LOGICAL_BLOCK: {
             std::vector<std::uint8_t> cdb(10, 0);
             cdb[0] = kLocate10;
             cdb[1] = immed;
             zek::putBe32(&cdb[3], call.offsetLow);
             return tapeError(runOnUnit(slot, cdb));
         }
-        case win::TAPE_SPACE_RELATIVE_BLOCKS:
+        case TAPE_SPACE_RELATIVE_BLOCKS:
             return tapeError(runOnUnit(slot, sixByteCdb(kSpace, 0x00, call.offsetLow)));
-        case win::TAPE_SPACE_FILEMARKS:
+        case TAPE_SPACE_FILEMARKS:
             return tapeError(runOnUnit(slot, sixByteCdb(kSpace, 0x01, call.offsetLow)));
-        case win::TAPE_SPACE_END_OF_DATA:
+        case TAPE_SPACE_END_OF_DATA:
             return tapeError(runOnUnit(slot, sixByteCdb(kSpace, 0x03, 0)));
         default:
-            return win::ERROR_INVALID_FUNCTION;
+            return ERROR_INVALID_FUNCTION;
     }
 }
 
 std::uint32_t DriverDevice::tapeMark(const TapeCall& call, UnitSlot& slot) {
-    if (call.operation != win::TAPE_FILEMARKS) return win::ERROR_INVALID_FUNCTION;
+    if (call.operation != TAPE_FILEMARKS) return ERROR_INVALID_FUNCTION;
     return tapeError(
         runOnUnit(slot, sixByteCdb(kWriteFilemarks, call.immediate ? 0x01 : 0x00, call.offsetLow)));
 }
 
 std::uint32_t DriverDevice::tapeErase(const TapeCall& call, UnitSlot& slot) {
-    if (call.operation != win::TAPE_ERASE_SHORT && call.operation != win::TAPE_ERASE_LONG)
-        return win::ERROR_INVALID_FUNCTION;
-    std::uint8_t byte1 = std::uint8_t((call.operation == win::TAPE_ERASE_LONG ? 0x01 : 0x00) |
+    if (call.operation != TAPE_ERASE_SHORT && call.operation != TAPE_ERASE_LONG)
+        return ERROR_INVALID_FUNCTION;
+    std::uint8_t byte1 = std::uint8_t((call.operation == TAPE_ERASE_LONG ? 0x01 : 0x00) |
                                       (call.immediate ? 0x02 : 0x00));
     return tapeError(runOnUnit(slot, {kErase, byte1, 0, 0, 0, 0}));
 }
 
 std::uint32_t DriverDevice::tapePrepare(const TapeCall& call, UnitSlot& slot) {
-    if (call.operation != win::TAPE_LOAD && call.operation != win::TAPE_UNLOAD)
-        return win::ERROR_INVALID_FUNCTION;
-    std::uint8_t load = call.operation == win::TAPE_LOAD ? 0x01 : 0x00;
+    if (call.operation != TAPE_LOAD && call.operation != TAPE_UNLOAD)
+        return ERROR_INVALID_FUNCTION;
+    std::uint8_t load = call.operation == TAPE_LOAD ? 0x01 : 0x00;
     return tapeError(
         runOnUnit(slot, {kLoadUnload, std::uint8_t(call.immediate ? 0x01 : 0x00), 0, 0, load, 0}));
 }
 
 std::uint32_t DriverDevice::tapeGetParameters(TapeCall& call, UnitSlot& slot) {
-    if (call.operation == win::GET_TAPE_MEDIA_INFORMATION) return mediaParameters(call, slot);
-    if (call.operation == win::GET_TAPE_DRIVE_INFORMATION) return driveParameters(call, slot);
-    return win::ERROR_INVALID_FUNCTION;
+    if (call.operation == GET_TAPE_MEDIA_INFORMATION) return mediaParameters(call, slot);
+    if (call.operation == GET_TAPE_DRIVE_INFORMATION) return driveParameters(call, slot);
+    return ERROR_INVALID_FUNCTION;
 }
 
 // Block size and write protection from the mode header and block descriptor, the partition
@@ -171,7 +171,7 @@ std::uint32_t DriverDevice::mediaParameters(TapeCall& call, UnitSlot& slot) {
     if (std::uint32_t error = tapeError(runOnUnit(slot, {kTestUnitReady, 0, 0, 0, 0, 0})))
         return error;
     std::optional<Bytes> data = modeSense(slot, kAllPages, 0, true);
-    if (!data) return win::ERROR_IO_DEVICE;
+    if (!data) return ERROR_IO_DEVICE;
     win::TAPE_GET_MEDIA_PARAMETERS record{};
     record.WriteProtected = ((*data)[2] & 0x80) != 0;
     if ((*data)[3] >= 8 && data->size() >= 12) record.BlockSize = zek::getBe24(&(*data)[9]);
@@ -197,25 +197,25 @@ std::uint32_t DriverDevice::driveParameters(TapeCall& call, UnitSlot& slot) {
 }
 
 std::uint32_t DriverDevice::tapeSetParameters(const TapeCall& call, UnitSlot& slot) {
-    if (call.information == nullptr) return win::ERROR_INVALID_PARAMETER;
-    if (call.operation == win::SET_TAPE_MEDIA_INFORMATION) {
+    if (call.information == nullptr) return ERROR_INVALID_PARAMETER;
+    if (call.operation == SET_TAPE_MEDIA_INFORMATION) {
         win::TAPE_SET_MEDIA_PARAMETERS record;
         std::memcpy(&record, call.information, sizeof record);
         Bytes parameters(12, 0);
         parameters[3] = 8;
         zek::putBe24(&parameters[9], record.BlockSize);
-        return modeSelect(slot, parameters) ? win::NO_ERROR_ : win::ERROR_INVALID_PARAMETER;
+        return modeSelect(slot, parameters) ? win::NO_ERROR_ : ERROR_INVALID_PARAMETER;
     }
-    if (call.operation != win::SET_TAPE_DRIVE_INFORMATION) return win::ERROR_INVALID_FUNCTION;
+    if (call.operation != SET_TAPE_DRIVE_INFORMATION) return ERROR_INVALID_FUNCTION;
     win::TAPE_SET_DRIVE_PARAMETERS record;
     std::memcpy(&record, call.information, sizeof record);
     std::optional<Bytes> data = modeSense(slot, kCompressionPage, 0, false);
-    if (!data || data->size() < 7) return win::ERROR_NOT_SUPPORTED;
+    if (!data || data->size() < 7) return ERROR_NOT_SUPPORTED;
     Bytes parameters(4, 0);
     parameters.insert(parameters.end(), data->begin() + 4, data->end());
     parameters[4] &= 0x3F;
     parameters[6] = std::uint8_t((parameters[6] & 0x7F) | (record.Compression ? 0x80 : 0x00));
-    return modeSelect(slot, parameters) ? win::NO_ERROR_ : win::ERROR_INVALID_PARAMETER;
+    return modeSelect(slot, parameters) ? win::NO_ERROR_ : ERROR_INVALID_PARAMETER;
 }
 
 // The CDB byte 1, count and byte length of a READ or WRITE of `size` bytes: variable blocks,
@@ -231,7 +231,7 @@ std::optional<DriverDevice::Transfer> DriverDevice::transferFor(UnitSlot& slot, 
         return Transfer{0x00, length, length};
     }
     if (size % blockLength != 0) {
-        error = win::ERROR_INVALID_BLOCK_LENGTH;
+        error = ERROR_INVALID_BLOCK_LENGTH;
         return std::nullopt;
     }
     std::uint32_t count = std::min(size / blockLength, kMaxTransfer);
@@ -264,7 +264,7 @@ bool DriverDevice::read(void* buffer, std::uint32_t size, std::uint32_t& done,
         done = shorter ? std::min<std::uint32_t>(
                              length - static_cast<std::uint32_t>(residue(reply)), reply.transferred)
                        : length;
-        error = shorter ? win::NO_ERROR_ : win::ERROR_MORE_DATA;
+        error = shorter ? win::NO_ERROR_ : ERROR_MORE_DATA;
         return shorter;
     }
     done = error == win::NO_ERROR_ ? std::min(reply.transferred, length) : 0;

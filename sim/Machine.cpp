@@ -13,23 +13,23 @@ std::string upperCase(std::string text) {
 }
 
 bool SimHandle::deviceIoControl(IoctlCall& call) {
-    call.error = win::ERROR_INVALID_FUNCTION;
+    call.error = ERROR_INVALID_FUNCTION;
     return false;
 }
 
 bool SimHandle::read(void*, std::uint32_t, std::uint32_t& done, std::uint32_t& error) {
     done = 0;
-    error = win::ERROR_INVALID_FUNCTION;
+    error = ERROR_INVALID_FUNCTION;
     return false;
 }
 
 bool SimHandle::write(const void*, std::uint32_t, std::uint32_t& done, std::uint32_t& error) {
     done = 0;
-    error = win::ERROR_INVALID_FUNCTION;
+    error = ERROR_INVALID_FUNCTION;
     return false;
 }
 
-std::uint32_t SimHandle::tapeCall(TapeCall&) { return win::ERROR_INVALID_FUNCTION; }
+std::uint32_t SimHandle::tapeCall(TapeCall&) { return ERROR_INVALID_FUNCTION; }
 
 const char* tapeFunctionName(TapeFunction function) {
     static const char* const names[] = {"GetTapeParameters", "SetTapeParameters", "SetTapePosition",
@@ -99,7 +99,7 @@ public:
     bool deviceIoControl(IoctlCall& call) override {
         ScsiPort* port = Machine::instance().port(number_);
         if (port == nullptr) {
-            call.error = win::ERROR_DEVICE_NOT_CONNECTED;
+            call.error = ERROR_DEVICE_NOT_CONNECTED;
             return false;
         }
         return port->deviceIoControl(call);
@@ -167,13 +167,13 @@ void* Machine::open(const std::string& path, std::uint32_t& error) {
     }
     auto device = devices_.find(key);
     if (device == devices_.end()) {
-        error = win::ERROR_FILE_NOT_FOUND;
+        error = ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
-    error = win::ERROR_SUCCESS;
+    error = ERROR_SUCCESS;
     std::unique_ptr<SimHandle> object = device->second(error);
     if (!object) {
-        if (error == win::ERROR_SUCCESS) error = win::ERROR_FILE_NOT_FOUND;
+        if (error == ERROR_SUCCESS) error = ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
     return openHandle(std::move(object), path);
@@ -192,7 +192,7 @@ bool Machine::takeIoctlFault(const std::string& path, std::uint32_t code, std::u
 bool Machine::deviceIoControl(void* handle, IoctlCall& call) {
     auto found = handles_.find(reinterpret_cast<std::uintptr_t>(handle));
     if (found == handles_.end()) {
-        call.error = win::ERROR_INVALID_HANDLE;
+        call.error = ERROR_INVALID_HANDLE;
         return false;
     }
     ioctls_.push_back(IoctlRecord{found->second.path, call.code});
@@ -202,7 +202,7 @@ bool Machine::deviceIoControl(void* handle, IoctlCall& call) {
 
 std::uint32_t Machine::tapeCall(void* handle, TapeCall& call) {
     auto found = handles_.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (found == handles_.end()) return win::ERROR_INVALID_HANDLE;
+    if (found == handles_.end()) return ERROR_INVALID_HANDLE;
     std::uint32_t error = takePlatformCallFault(tapeFunctionName(call.function));
     if (error == 0) error = found->second.object->tapeCall(call);
     tapeCalls_.push_back(TapeCallRecord{found->second.path, call, error});

@@ -179,8 +179,8 @@ void Microcode::busRescanned() {
 
 std::optional<ScsiReply> Microcode::intercept(const ScsiRequest& request) {
     if (phase_ == Phase::Rebooting) {
-        if (lostByPort_) return noAnswer(win::ERROR_DEVICE_NOT_CONNECTED);
-        if (!rebootOver()) return noAnswer(win::ERROR_IO_DEVICE);
+        if (lostByPort_) return noAnswer(ERROR_DEVICE_NOT_CONNECTED);
+        if (!rebootOver()) return noAnswer(ERROR_IO_DEVICE);
         comeBack();
     }
     bool answeredAnyway =

@@ -52,7 +52,7 @@ bool ScsiPort::deviceIoControl(IoctlCall& call, UnitSlot* owned) {
     switch (call.code) {
         case win::IOCTL_SCSI_PASS_THROUGH_DIRECT:
             return passThrough(call, owned);
-        case win::IOCTL_STORAGE_QUERY_PROPERTY:
+        case IOCTL_STORAGE_QUERY_PROPERTY:
             return queryProperty(call);
         case win::IOCTL_SCSI_GET_CAPABILITIES:
             return capabilities(call);
@@ -61,7 +61,7 @@ bool ScsiPort::deviceIoControl(IoctlCall& call, UnitSlot* owned) {
         case win::IOCTL_SCSI_RESCAN_BUS:
             return rescanBuses(call);
         default:
-            call.error = win::ERROR_INVALID_FUNCTION;
+            call.error = ERROR_INVALID_FUNCTION;
             return false;
     }
 }
@@ -84,7 +84,7 @@ Direction directionOf(win::UCHAR dataIn) {
 bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     if (call.inSize < sizeof(win::SCSI_PASS_THROUGH_DIRECT) ||
         call.outSize < sizeof(win::SCSI_PASS_THROUGH_DIRECT)) {
-        call.error = win::ERROR_INVALID_PARAMETER;
+        call.error = ERROR_INVALID_PARAMETER;
         return false;
     }
     win::SCSI_PASS_THROUGH_DIRECT sptd;
@@ -92,7 +92,7 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     if (sptd.CdbLength > sizeof sptd.Cdb ||
         (sptd.SenseInfoLength != 0 &&
          std::uint64_t(sptd.SenseInfoOffset) + sptd.SenseInfoLength > call.outSize)) {
-        call.error = win::ERROR_INVALID_PARAMETER;
+        call.error = ERROR_INVALID_PARAMETER;
         return false;
     }
     UnitSlot* slot = owned != nullptr ? owned : find(sptd.PathId, sptd.TargetId, sptd.Lun);
@@ -115,7 +115,7 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     Machine::instance().recordPassThrough(record);
 
     if (slot == nullptr || !slot->present || !slot->unit) {
-        call.error = win::ERROR_DEVICE_NOT_CONNECTED;
+        call.error = ERROR_DEVICE_NOT_CONNECTED;
         return false;
     }
 
@@ -146,14 +146,14 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
 
 bool ScsiPort::queryProperty(IoctlCall& call) {
     if (!adapter_.answersPropertyQuery || call.inSize < sizeof(win::STORAGE_PROPERTY_QUERY)) {
-        call.error = win::ERROR_INVALID_FUNCTION;
+        call.error = ERROR_INVALID_FUNCTION;
         return false;
     }
     win::STORAGE_PROPERTY_QUERY query;
     std::memcpy(&query, call.in, sizeof query);
     if (query.PropertyId != win::StorageAdapterProperty ||
         query.QueryType != win::PropertyStandardQuery) {
-        call.error = win::ERROR_NOT_SUPPORTED;
+        call.error = ERROR_NOT_SUPPORTED;
         return false;
     }
     win::STORAGE_ADAPTER_DESCRIPTOR descriptor{};
@@ -180,8 +180,8 @@ bool ScsiPort::rescanBuses(IoctlCall& call) {
 
 bool ScsiPort::capabilities(IoctlCall& call) {
     if (!adapter_.answersCapabilities || call.outSize < sizeof(win::IO_SCSI_CAPABILITIES)) {
-        call.error = adapter_.answersCapabilities ? win::ERROR_INSUFFICIENT_BUFFER
-                                                  : win::ERROR_INVALID_FUNCTION;
+        call.error = adapter_.answersCapabilities ? ERROR_INSUFFICIENT_BUFFER
+                                                  : ERROR_INVALID_FUNCTION;
         return false;
     }
     win::IO_SCSI_CAPABILITIES caps{};
@@ -254,7 +254,7 @@ std::vector<std::uint8_t> ScsiPort::inquiryDataAnswer() const {
 bool ScsiPort::inquiryData(IoctlCall& call) {
     std::vector<std::uint8_t> answer = inquiryDataAnswer();
     if (call.out == nullptr || call.outSize < answer.size()) {
-        call.error = win::ERROR_INSUFFICIENT_BUFFER;
+        call.error = ERROR_INSUFFICIENT_BUFFER;
         return false;
     }
     // An empty answer (set by a test) has no bytes to copy from.

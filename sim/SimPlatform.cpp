@@ -38,7 +38,7 @@ class FileHandle : public sim::SimHandle {
                std::uint32_t& error) override {
         done = static_cast<std::uint32_t>(std::fwrite(buffer, 1, size, file_));
         if (done == size) return true;
-        error = win::ERROR_GEN_FAILURE;
+        error = ERROR_GEN_FAILURE;
         return false;
     }
     std::optional<std::uint64_t> size() const override {
@@ -73,18 +73,18 @@ win::HANDLE openRegularFile(const char* name, win::DWORD access, win::DWORD disp
     // refuses it with access denied, whereas the C library would open it for reading.
     std::error_code ignored;
     if (std::filesystem::is_directory(hostPath(name), ignored)) {
-        lastError = win::ERROR_ACCESS_DENIED;
-        return win::INVALID_HANDLE_VALUE;
+        lastError = ERROR_ACCESS_DENIED;
+        return INVALID_HANDLE_VALUE;
     }
     const char* mode = "rb";
-    if (disposition == win::CREATE_ALWAYS)
-        mode = (access & win::GENERIC_READ) != 0 ? "w+b" : "wb";
-    else if ((access & win::GENERIC_WRITE) != 0)
+    if (disposition == CREATE_ALWAYS)
+        mode = (access & GENERIC_READ) != 0 ? "w+b" : "wb";
+    else if ((access & GENERIC_WRITE) != 0)
         mode = "r+b";
     std::FILE* file = std::fopen(hostPath(name).c_str(), mode);
     if (file == nullptr) {
-        lastError = win::ERROR_FILE_NOT_FOUND;
-        return win::INVALID_HANDLE_VALUE;
+        lastError = ERROR_FILE_NOT_FOUND;
+        return INVALID_HANDLE_VALUE;
     }
     return sim::Machine::instance().openHandle(std::make_unique<FileHandle>(file, name), name);
 }

@@ -45,11 +45,11 @@ sim::ScsiPort* elementPort(win::HDEVINFO set, const win::SP_DEVINFO_DATA* elemen
 const std::optional<std::string>* registryProperty(sim::HostAdapterData& data,
                                                    win::DWORD property) {
     switch (property) {
-        case win::SPDRP_MFG:
+        case SPDRP_MFG:
             return &data.manufacturer;
-        case win::SPDRP_SERVICE:
+        case SPDRP_SERVICE:
             return &data.service;
-        case win::SPDRP_LOCATION_INFORMATION:
+        case SPDRP_LOCATION_INFORMATION:
             return &data.location;
         default:
             return nullptr;

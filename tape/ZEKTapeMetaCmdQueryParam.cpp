@@ -17,14 +17,14 @@ const ParamType kSubpageSettings[] = {PARAM_SKIP_SYNC, PARAM_ARCHIVE_MODE_UNTHRE
 bool readDriveParameters(void* handle, win::TAPE_GET_DRIVE_PARAMETERS& drive) {
     win::DWORD size = sizeof drive;
     drive = {};
-    return win::GetTapeParameters(handle, win::GET_TAPE_DRIVE_INFORMATION, &size, &drive) ==
+    return win::GetTapeParameters(handle, GET_TAPE_DRIVE_INFORMATION, &size, &drive) ==
            win::NO_ERROR_;
 }
 
 bool readMediaParameters(void* handle, win::TAPE_GET_MEDIA_PARAMETERS& media) {
     win::DWORD size = sizeof media;
     media = {};
-    return win::GetTapeParameters(handle, win::GET_TAPE_MEDIA_INFORMATION, &size, &media) ==
+    return win::GetTapeParameters(handle, GET_TAPE_MEDIA_INFORMATION, &size, &media) ==
            win::NO_ERROR_;
 }
 

@@ -35,11 +35,11 @@ ReturnCode ZEKTapeMetaCmdSetParam::setThroughTapeInterface(void* handle) {
     if (type == PARAM_COMPRESSION) {
         win::TAPE_SET_DRIVE_PARAMETERS drive{};
         drive.Compression = static_cast<win::BOOLEAN>(value & 0xFF);
-        error = win::SetTapeParameters(handle, win::SET_TAPE_DRIVE_INFORMATION, &drive);
+        error = win::SetTapeParameters(handle, SET_TAPE_DRIVE_INFORMATION, &drive);
     } else {
         win::TAPE_SET_MEDIA_PARAMETERS media{};
         media.BlockSize = value;
-        error = win::SetTapeParameters(handle, win::SET_TAPE_MEDIA_INFORMATION, &media);
+        error = win::SetTapeParameters(handle, SET_TAPE_MEDIA_INFORMATION, &media);
     }
     if (error != win::NO_ERROR_) return RC_CMD_ERROR;
     logger->logDebug("SCSI", kDriverId, "ZEKScsiCmdSetParameter succeeded, type %d, value %d",

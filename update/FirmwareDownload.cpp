@@ -234,10 +234,10 @@ int UpdateFirmware::rescan4Device(ScsiTarget* target) {
     target->closeDevice();
     for (int attempt = 0; attempt < kRescanAttempts; ++attempt) {
         win::HANDLE port =
-            win::CreateFileA(target->getDriverName(), win::GENERIC_READ | win::GENERIC_WRITE,
-                             win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, nullptr,
-                             win::OPEN_EXISTING, win::FILE_FLAG_WRITE_THROUGH, nullptr);
-        if (port != win::INVALID_HANDLE_VALUE) {
+            win::CreateFileA(target->getDriverName(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
+        if (port != INVALID_HANDLE_VALUE) {
             logger->logDebug("VEVE", 0, "Firmware Update %s IOCTL_SCSI_RESCAN_BUS #%d",
                              target->getDriverName(), attempt);
             win::DWORD returned = 0;

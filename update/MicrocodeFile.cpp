@@ -17,8 +17,8 @@ constexpr int kNoMemory = 9;
 constexpr int kDirectoryBufferSize = 256;
 
 win::HANDLE openForReading(const std::string& name) {
-    return win::CreateFileA(name.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
-                            win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL, nullptr);
+    return win::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void logOpenFailure(const char* headline, const char* failure, const std::string& name,
@@ -35,7 +35,7 @@ int UpdateFirmware::loadBinaryMicrocodeFile(const char* name, unsigned char** da
     *data = nullptr;
     *size = 0;
     win::HANDLE file = openForReading(name);
-    if (file == win::INVALID_HANDLE_VALUE) {
+    if (file == INVALID_HANDLE_VALUE) {
         win::DWORD error = win::GetLastError();
         char directory[kDirectoryBufferSize];
         bool directoryKnown = win::_getcwd(directory, kDirectoryBufferSize) != nullptr;
@@ -50,7 +50,7 @@ int UpdateFirmware::loadBinaryMicrocodeFile(const char* name, unsigned char** da
 
         std::string parentName = std::string("..\\") + name;
         file = openForReading(parentName);
-        if (file == win::INVALID_HANDLE_VALUE) {
+        if (file == INVALID_HANDLE_VALUE) {
             logOpenFailure("Invalid Firmware filename provided <%s>",
                            "Open File fails errno: %d ==>%s<==", parentName, win::GetLastError());
             if (!directoryKnown) {
@@ -61,7 +61,7 @@ int UpdateFirmware::loadBinaryMicrocodeFile(const char* name, unsigned char** da
             }
             std::string fullName = std::string(directory) + "\\" + name;
             file = openForReading(fullName);
-            if (file == win::INVALID_HANDLE_VALUE) {
+            if (file == INVALID_HANDLE_VALUE) {
                 logOpenFailure("Retry with fullname also fails <%s>",
                                "Retry fails errno: %d ==>%s<==", fullName, win::GetLastError());
                 return kInvalidFilename;

@@ -28,7 +28,7 @@ class DriverElementStatus : public zektest::DriverChangerFixture {
 
     // Makes the driver answer every element status request with these records.
     void answerRecords(std::vector<win::CHANGER_ELEMENT_STATUS> records) {
-        driver->on(win::IOCTL_CHANGER_GET_ELEMENT_STATUS,
+        driver->on(IOCTL_CHANGER_GET_ELEMENT_STATUS,
                    [records](sim::IoctlCall& call, sim::UnitSlot&) {
                        std::uint32_t size =
                            std::uint32_t(records.size() * sizeof(win::CHANGER_ELEMENT_STATUS));
@@ -40,13 +40,13 @@ class DriverElementStatus : public zektest::DriverChangerFixture {
 
     static win::CHANGER_ELEMENT_STATUS record(win::ULONG type, win::ULONG index, win::ULONG flags) {
         win::CHANGER_ELEMENT_STATUS r{};
-        r.Element = {type, index};
+        r.Element = {static_cast<win::ELEMENT_TYPE>(type), index};
         r.Flags = flags;
         return r;
     }
 
     win::CHANGER_READ_ELEMENT_STATUS lastRequest() const {
-        auto sent = inputsOf(win::IOCTL_CHANGER_GET_ELEMENT_STATUS);
+        auto sent = inputsOf(IOCTL_CHANGER_GET_ELEMENT_STATUS);
         return sent.empty() ? win::CHANGER_READ_ELEMENT_STATUS{}
                             : recordOf<win::CHANGER_READ_ELEMENT_STATUS>(sent.back());
     }
@@ -60,9 +60,9 @@ TEST_F(DriverElementStatus, SlotsAreRebuiltAtTheDriversAddressesWithVolumeTags) 
     // The rebuilt answer counts as transferred, so readers bounded by it see all of it.
     EXPECT_EQ(driverChanger.GetTransferredDataLength(), 0x10000u);
     win::CHANGER_READ_ELEMENT_STATUS request = lastRequest();
-    EXPECT_EQ(request.ElementList.ElementType, win::ELEMENT_TYPE_SLOT);
-    EXPECT_EQ(request.ElementList.ElementAddress, 0u);
-    EXPECT_EQ(request.NumberOfElements, 20u);
+    EXPECT_EQ(request.ElementList.Element.ElementType, win::ChangerSlot);
+    EXPECT_EQ(request.ElementList.Element.ElementAddress, 0u);
+    EXPECT_EQ(request.ElementList.NumberOfElements, 20u);
     EXPECT_EQ(request.VolumeTagInfo, 1);
 
     EXPECT_EQ(bytes(cmd, 0, 16), (std::vector<std::uint8_t>{
@@ -105,7 +105,7 @@ TEST_F(DriverElementStatus, WithoutVolumeTagsDescriptorsTakeSixteenBytes) {
 TEST_F(DriverElementStatus, AllTypesComeAsPagesOfTransportPortDriveSlot) {
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_ALL, 0, 0xFFFF, 1, 0, 0x10000);
     ASSERT_EQ(read(cmd), RC_CMD_OK);
-    EXPECT_EQ(lastRequest().NumberOfElements, 27u);
+    EXPECT_EQ(lastRequest().ElementList.NumberOfElements, 27u);
     ChangerElementStatusData report(cmd.getIoData(), cmd.getIoDataLength(), false);
     report.decodeData();
     EXPECT_EQ(report.getFirstElementAddressReported(), 0x0001);
@@ -204,12 +204,12 @@ TEST_F(DriverElementStatus, TheRequestedStartAndCountSelectTheDriverRecords) {
         changerInterface().clearCalls();
         ChangerCmdReadElementStatus cmd(c.type, c.start, c.count, 0, 0, 1024);
         EXPECT_EQ(read(cmd), c.result) << c.start;
-        auto sent = inputsOf(win::IOCTL_CHANGER_GET_ELEMENT_STATUS);
+        auto sent = inputsOf(IOCTL_CHANGER_GET_ELEMENT_STATUS);
         ASSERT_EQ(sent.size(), c.result == RC_CMD_OK ? 1u : 0u) << c.start;
         if (sent.empty()) continue;
-        EXPECT_EQ(lastRequest().ElementList.ElementType, win::ULONG(c.type)) << c.start;
-        EXPECT_EQ(lastRequest().ElementList.ElementAddress, c.index) << c.start;
-        EXPECT_EQ(lastRequest().NumberOfElements, c.asked) << c.start;
+        EXPECT_EQ(lastRequest().ElementList.Element.ElementType, win::ULONG(c.type)) << c.start;
+        EXPECT_EQ(lastRequest().ElementList.Element.ElementAddress, c.index) << c.start;
+        EXPECT_EQ(lastRequest().ElementList.NumberOfElements, c.asked) << c.start;
         EXPECT_EQ(cmd.getNumberElementsAvail(), c.asked) << c.start;
     }
     EXPECT_EQ(passedThrough(0xB8), 0u);
@@ -218,17 +218,17 @@ TEST_F(DriverElementStatus, TheRequestedStartAndCountSelectTheDriverRecords) {
 TEST_F(DriverElementStatus, DeviceIdentifiersAreLeftToPassThrough) {
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_DATA_TRANSFER, 0x100, 2, 0, 1, 1024);
     ASSERT_EQ(read(cmd), RC_CMD_OK);
-    EXPECT_TRUE(inputsOf(win::IOCTL_CHANGER_GET_ELEMENT_STATUS).empty());
+    EXPECT_TRUE(inputsOf(IOCTL_CHANGER_GET_ELEMENT_STATUS).empty());
     EXPECT_EQ(passedThrough(0xB8), 1u);
     EXPECT_EQ(cmd.getNumberElementsAvail(), 2);
 }
 
 TEST_F(DriverElementStatus, DriverFailuresEndTheReadWithAnError) {
     for (std::uint32_t code :
-         {win::IOCTL_CHANGER_GET_PARAMETERS, win::IOCTL_CHANGER_GET_ELEMENT_STATUS}) {
+         {IOCTL_CHANGER_GET_PARAMETERS, IOCTL_CHANGER_GET_ELEMENT_STATUS}) {
         sim::IoctlFault fault;
         fault.code = code;
-        fault.error = win::ERROR_IO_DEVICE;
+        fault.error = ERROR_IO_DEVICE;
         sim::Machine::instance().failIoctl(fault);
         ChangerCmdReadElementStatus cmd(ELEM_TYPE_STORAGE, 0x400, 2, 0, 0, 1024);
         EXPECT_EQ(read(cmd), RC_CMD_ERROR) << code;
@@ -246,24 +246,24 @@ TEST_F(DriverElementStatus, DriverFailuresEndTheReadWithAnError) {
 
 TEST_F(DriverElementStatus, RecordFlagsBecomeTheDescriptorBits) {
     win::CHANGER_ELEMENT_STATUS transport =
-        record(win::ELEMENT_TYPE_TRANSPORT, 0, win::ELEMENT_STATUS_ACCESS);
+        record(win::ChangerTransport, 0, ELEMENT_STATUS_ACCESS);
     win::CHANGER_ELEMENT_STATUS placed = record(
-        win::ELEMENT_TYPE_IE_PORT, 1, win::ELEMENT_STATUS_IMPEXP | win::ELEMENT_STATUS_EXENAB);
+        win::ChangerIEPort, 1, ELEMENT_STATUS_IMPEXP | ELEMENT_STATUS_EXENAB);
     win::CHANGER_ELEMENT_STATUS station = record(
-        win::ELEMENT_TYPE_IE_PORT, 2,
-        win::ELEMENT_STATUS_FULL | win::ELEMENT_STATUS_ACCESS | win::ELEMENT_STATUS_INENAB |
-            win::ELEMENT_STATUS_EXCEPT | win::ELEMENT_STATUS_SVALID | win::ELEMENT_STATUS_PVOLTAG);
+        win::ChangerIEPort, 2,
+        ELEMENT_STATUS_FULL | ELEMENT_STATUS_ACCESS | ELEMENT_STATUS_INENAB |
+            ELEMENT_STATUS_EXCEPT | ELEMENT_STATUS_SVALID | ELEMENT_STATUS_PVOLTAG);
     station.ExceptionCode = 0x12083A05;
-    station.SrcElementAddress = {win::ELEMENT_TYPE_SLOT, 3};
+    station.SrcElementAddress = {win::ChangerSlot, 3};
     std::memcpy(station.PrimaryVolumeID, "TAG00001", 8);
     win::CHANGER_ELEMENT_STATUS drive = record(
-        win::ELEMENT_TYPE_DRIVE, 1,
-        win::ELEMENT_STATUS_FULL | win::ELEMENT_STATUS_ID_VALID | win::ELEMENT_STATUS_LUN_VALID |
-            win::ELEMENT_STATUS_NOT_BUS | win::ELEMENT_STATUS_INVERT);
+        win::ChangerDrive, 1,
+        ELEMENT_STATUS_FULL | ELEMENT_STATUS_ID_VALID | ELEMENT_STATUS_LUN_VALID |
+            ELEMENT_STATUS_NOT_BUS | ELEMENT_STATUS_INVERT);
     drive.TargetId = 5;
     drive.Lun = 0x0B;
     answerRecords({transport, placed, station, drive,
-                   record(win::ELEMENT_TYPE_DOOR, 0, win::ELEMENT_STATUS_FULL)});
+                   record(win::ChangerDoor, 0, ELEMENT_STATUS_FULL)});
 
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_ALL, 0, 5, 1, 0, 1024);
     logger->setLogLevel(LOG_LEVEL_DEBUG);
@@ -306,7 +306,7 @@ TEST_F(DriverElementStatus, DriveIdentifiersFromTheExtendedRecords) {
     ZEKChangerCmdReadElementStatus twin(&cmd);
     ASSERT_EQ(twin.readElementStatusDVCID(driverChanger.getDeviceHandle()), RC_CMD_OK);
     EXPECT_EQ(recordOf<win::CHANGER_READ_ELEMENT_STATUS>(
-                  inputsOf(win::IOCTL_CHANGER_GET_ELEMENT_STATUS)[0])
+                  inputsOf(IOCTL_CHANGER_GET_ELEMENT_STATUS)[0])
                   .VolumeTagInfo,
               1);
     ChangerElementStatusData report(cmd.getIoData(), cmd.getIoDataLength(), true);

@@ -27,7 +27,7 @@ TEST_F(DriverLibrary, MovesBetweenStationAndDriveGoThroughTheDriver) {
     EXPECT_TRUE(ops.isCartridgeInIO(0x13, loaded));
     EXPECT_TRUE(loaded);
 
-    EXPECT_EQ(inputsOf(win::IOCTL_CHANGER_MOVE_MEDIUM).size(), 2u);
+    EXPECT_EQ(inputsOf(IOCTL_CHANGER_MOVE_MEDIUM).size(), 2u);
     for (std::uint8_t opcode : {0x1A, 0xA5}) EXPECT_EQ(passedThrough(opcode), 0u) << int(opcode);
 }
 
@@ -36,7 +36,7 @@ TEST_F(DriverLibrary, AMoveIntoAFullStationSlotIsRefused) {
     changerUnit->placeCartridge(0x100, "DRV000L8");
     ChangerLibraryCommands ops(drives[0].get(), &driverChanger);
     EXPECT_EQ(ops.moveCartridgeFromDriveIntoIO(0x11), RC_LIB_IO_SLOT_FULL);
-    EXPECT_TRUE(inputsOf(win::IOCTL_CHANGER_MOVE_MEDIUM).empty());
+    EXPECT_TRUE(inputsOf(IOCTL_CHANGER_MOVE_MEDIUM).empty());
     EXPECT_TRUE(changerUnit->element(0x100)->full);
 }
 
@@ -53,7 +53,7 @@ TEST_F(DriverLibrary, InventoryOfTheStationAndSlotsFromTheRebuiltStatus) {
     EXPECT_EQ(list[2]->getIoAddress(), 0x400u);
     EXPECT_EQ(list[3]->getVolTag(), "DATA02L8  ");
     for (IOInventory* entry : list) delete entry;
-    EXPECT_FALSE(inputsOf(win::IOCTL_CHANGER_GET_ELEMENT_STATUS).empty());
+    EXPECT_FALSE(inputsOf(IOCTL_CHANGER_GET_ELEMENT_STATUS).empty());
     EXPECT_EQ(passedThrough(0xB8), 0u);
 
     bool has = false;

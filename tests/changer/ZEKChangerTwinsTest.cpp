@@ -111,7 +111,7 @@ class DriverChangerTwins : public DriverChangerFixture {
     static void failOnce(std::uint32_t code) {
         sim::IoctlFault fault;
         fault.code = code;
-        fault.error = win::ERROR_IO_DEVICE;
+        fault.error = ERROR_IO_DEVICE;
         sim::Machine::instance().failIoctl(fault);
     }
 };
@@ -126,18 +126,18 @@ TEST_F(DriverChangerTwins, AddressesTranslateByTheDriversRanges) {
         win::ULONG index;
     };
     const Case cases[] = {
-        {0, true, win::ELEMENT_TYPE_TRANSPORT, 0},
+        {0, true, win::ChangerTransport, 0},
         {1, false, 0, 0},
-        {10, true, win::ELEMENT_TYPE_DRIVE, 0},
-        {11, true, win::ELEMENT_TYPE_DRIVE, 1},
+        {10, true, win::ChangerDrive, 0},
+        {11, true, win::ChangerDrive, 1},
         {12, false, 0, 0},
-        {20, true, win::ELEMENT_TYPE_IE_PORT, 0},
-        {23, true, win::ELEMENT_TYPE_IE_PORT, 3},
+        {20, true, win::ChangerIEPort, 0},
+        {23, true, win::ChangerIEPort, 3},
         {24, false, 0, 0},
-        {1000, true, win::ELEMENT_TYPE_SLOT, 0},
-        {1019, true, win::ELEMENT_TYPE_SLOT, 19},
-        {1020, true, win::ELEMENT_TYPE_SLOT, 5},
-        {1024, true, win::ELEMENT_TYPE_SLOT, 9},
+        {1000, true, win::ChangerSlot, 0},
+        {1019, true, win::ChangerSlot, 19},
+        {1020, true, win::ChangerSlot, 5},
+        {1024, true, win::ChangerSlot, 9},
         {1025, false, 0, 0},
         {995, false, 0, 0},
         {0x0100, false, 0, 0},
@@ -145,7 +145,7 @@ TEST_F(DriverChangerTwins, AddressesTranslateByTheDriversRanges) {
     changerInterface().setFirstNumbers(0, 1000, 20, 10);
     changerInterface().setCleanerSlots(1015, 10);
     for (const Case& c : cases) {
-        win::CHANGER_ELEMENT element{99, 99};
+        win::CHANGER_ELEMENT element{static_cast<win::ELEMENT_TYPE>(99), 99};
         EXPECT_EQ(ZEKChangerCmdElementInformation::translateAddress(handle(), c.address, element),
                   c.translates)
             << c.address;
@@ -156,10 +156,10 @@ TEST_F(DriverChangerTwins, AddressesTranslateByTheDriversRanges) {
     changerInterface().setCleanerSlots(990, 10);
     win::CHANGER_ELEMENT cleaner{};
     ASSERT_TRUE(ZEKChangerCmdElementInformation::translateAddress(handle(), 995, cleaner));
-    EXPECT_EQ(cleaner.ElementType, win::ELEMENT_TYPE_SLOT);
+    EXPECT_EQ(cleaner.ElementType, win::ChangerSlot);
     EXPECT_EQ(cleaner.ElementAddress, 5u);
 
-    failOnce(win::IOCTL_CHANGER_GET_PARAMETERS);
+    failOnce(IOCTL_CHANGER_GET_PARAMETERS);
     EXPECT_FALSE(ZEKChangerCmdElementInformation::translateAddress(handle(), 1000, cleaner));
 }
 
@@ -179,7 +179,7 @@ TEST_F(DriverChangerTwins, ElementInformationReportsTheDriversFirstNumbersAsPage
     EXPECT_EQ(info.getNumberOfTransferElements(), 2);
     EXPECT_EQ(passedThrough(0x1A), 0u);
 
-    failOnce(win::IOCTL_CHANGER_GET_PARAMETERS);
+    failOnce(IOCTL_CHANGER_GET_PARAMETERS);
     EXPECT_NE(driverChanger.scsiExecCDB(info), RC_CMD_OK);
     EXPECT_EQ(passedThrough(0x1A), 0u);
 }
@@ -192,13 +192,13 @@ TEST_F(DriverChangerTwins, MoveMediumGoesToTheDriverElementsAndMovesTheCartridge
     EXPECT_EQ(changerUnit->element(0x101)->volumeTag, "DATA02L8");
     EXPECT_FALSE(changerUnit->element(0x401)->full);
     EXPECT_EQ(passedThrough(0xA5), 0u);
-    auto sent = inputsOf(win::IOCTL_CHANGER_MOVE_MEDIUM);
+    auto sent = inputsOf(IOCTL_CHANGER_MOVE_MEDIUM);
     ASSERT_EQ(sent.size(), 1u);
     auto record = recordOf<win::CHANGER_MOVE_MEDIUM>(sent[0]);
-    EXPECT_EQ(record.Transport.ElementType, win::ELEMENT_TYPE_TRANSPORT);
-    EXPECT_EQ(record.Source.ElementType, win::ELEMENT_TYPE_SLOT);
+    EXPECT_EQ(record.Transport.ElementType, win::ChangerTransport);
+    EXPECT_EQ(record.Source.ElementType, win::ChangerSlot);
     EXPECT_EQ(record.Source.ElementAddress, 1u);
-    EXPECT_EQ(record.Destination.ElementType, win::ELEMENT_TYPE_DRIVE);
+    EXPECT_EQ(record.Destination.ElementType, win::ChangerDrive);
     EXPECT_EQ(record.Destination.ElementAddress, 1u);
     EXPECT_EQ(record.Flip, 0);
 }
@@ -237,7 +237,7 @@ TEST_F(DriverChangerTwins, AnAddressThatDoesNotTranslateSendsNothing) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], c.line);
     }
-    EXPECT_TRUE(inputsOf(win::IOCTL_CHANGER_MOVE_MEDIUM).empty());
+    EXPECT_TRUE(inputsOf(IOCTL_CHANGER_MOVE_MEDIUM).empty());
     EXPECT_EQ(passedThrough(0xA5), 0u);
     EXPECT_TRUE(changerUnit->element(0x400)->full);
 
@@ -245,20 +245,20 @@ TEST_F(DriverChangerTwins, AnAddressThatDoesNotTranslateSendsNothing) {
     EXPECT_EQ(driverChanger.scsiExecCDB(position), RC_CMD_ERROR);
     ChangerCmdInitializeElementStatusWithRange range(0x300, 5, 0x37);
     EXPECT_EQ(driverChanger.scsiExecCDB(range), RC_CMD_ERROR);
-    EXPECT_TRUE(inputsOf(win::IOCTL_CHANGER_SET_POSITION).empty());
-    EXPECT_TRUE(inputsOf(win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS).empty());
+    EXPECT_TRUE(inputsOf(IOCTL_CHANGER_SET_POSITION).empty());
+    EXPECT_TRUE(inputsOf(IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS).empty());
 }
 
 TEST_F(DriverChangerTwins, PreventLocksPortAndDoorAndOneOfThemIsEnough) {
     ChangerCmdPreventAllowMediumRemoval prevent(true);
     ASSERT_EQ(driverChanger.scsiExecCDB(prevent), RC_CMD_OK);
     EXPECT_TRUE(changerUnit->isRemovalPrevented());
-    auto sent = inputsOf(win::IOCTL_CHANGER_SET_ACCESS);
+    auto sent = inputsOf(IOCTL_CHANGER_SET_ACCESS);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(recordOf<win::CHANGER_SET_ACCESS>(sent[0]).Element.ElementType,
-              win::ELEMENT_TYPE_IE_PORT);
+              win::ChangerIEPort);
     EXPECT_EQ(recordOf<win::CHANGER_SET_ACCESS>(sent[1]).Element.ElementType,
-              win::ELEMENT_TYPE_DOOR);
+              win::ChangerDoor);
     EXPECT_EQ(recordOf<win::CHANGER_SET_ACCESS>(sent[1]).Control, win::CHANGER_LOCK_ELEMENT);
 
     changerInterface().setHasDoor(false);
@@ -266,10 +266,10 @@ TEST_F(DriverChangerTwins, PreventLocksPortAndDoorAndOneOfThemIsEnough) {
     ASSERT_EQ(driverChanger.scsiExecCDB(allow), RC_CMD_OK);
     EXPECT_FALSE(changerUnit->isRemovalPrevented());
     EXPECT_EQ(
-        recordOf<win::CHANGER_SET_ACCESS>(inputsOf(win::IOCTL_CHANGER_SET_ACCESS).back()).Control,
+        recordOf<win::CHANGER_SET_ACCESS>(inputsOf(IOCTL_CHANGER_SET_ACCESS).back()).Control,
         win::CHANGER_UNLOCK_ELEMENT);
 
-    failOnce(win::IOCTL_CHANGER_SET_ACCESS);
+    failOnce(IOCTL_CHANGER_SET_ACCESS);
     EXPECT_EQ(driverChanger.scsiExecCDB(prevent), RC_CMD_ERROR);
     EXPECT_FALSE(changerUnit->isRemovalPrevented());
     EXPECT_EQ(passedThrough(0x1E), 0u);
@@ -298,39 +298,39 @@ TEST_F(DriverChangerTwins, ExchangeNeedsTheChangersExchangeFeature) {
 TEST_F(DriverChangerTwins, PositionGoesToTheDriver) {
     ChangerCmdPositionToElement position(1, 0x13);
     ASSERT_EQ(driverChanger.scsiExecCDB(position), RC_CMD_OK);
-    auto sent = inputsOf(win::IOCTL_CHANGER_SET_POSITION);
+    auto sent = inputsOf(IOCTL_CHANGER_SET_POSITION);
     ASSERT_EQ(sent.size(), 1u);
     auto record = recordOf<win::CHANGER_SET_POSITION>(sent[0]);
-    EXPECT_EQ(record.Destination.ElementType, win::ELEMENT_TYPE_IE_PORT);
+    EXPECT_EQ(record.Destination.ElementType, win::ChangerIEPort);
     EXPECT_EQ(record.Destination.ElementAddress, 3u);
     EXPECT_EQ(passedThrough(0x2B), 0u);
-    failOnce(win::IOCTL_CHANGER_SET_POSITION);
+    failOnce(IOCTL_CHANGER_SET_POSITION);
     EXPECT_EQ(driverChanger.scsiExecCDB(position), RC_CMD_ERROR);
 }
 
 TEST_F(DriverChangerTwins, InitializeFallsBackToPassThroughOnlyWithoutRange) {
     ChangerCmdInitializeElementStatus all;
     ASSERT_EQ(driverChanger.scsiExecCDB(all), RC_CMD_OK);
-    ASSERT_EQ(inputsOf(win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS).size(), 1u);
+    ASSERT_EQ(inputsOf(IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS).size(), 1u);
     auto record = recordOf<win::CHANGER_INITIALIZE_ELEMENT_STATUS>(
-        inputsOf(win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS)[0]);
-    EXPECT_EQ(record.ElementList.ElementType, win::ELEMENT_TYPE_ALL);
-    EXPECT_EQ(record.NumberOfElements, 0u);
+        inputsOf(IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS)[0]);
+    EXPECT_EQ(record.ElementList.Element.ElementType, win::AllElements);
+    EXPECT_EQ(record.ElementList.NumberOfElements, 0u);
     EXPECT_EQ(record.BarCodeScan, 0);
     EXPECT_EQ(passedThrough(0x07), 0u);
 
-    failOnce(win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS);
+    failOnce(IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS);
     EXPECT_EQ(driverChanger.scsiExecCDB(all), RC_CMD_OK);
     EXPECT_EQ(passedThrough(0x07), 1u);
 
     ChangerCmdInitializeElementStatusWithRange range(0x402, 5, 0x37);
     ASSERT_EQ(driverChanger.scsiExecCDB(range), RC_CMD_OK);
     record = recordOf<win::CHANGER_INITIALIZE_ELEMENT_STATUS>(
-        inputsOf(win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS).back());
-    EXPECT_EQ(record.ElementList.ElementType, win::ELEMENT_TYPE_SLOT);
-    EXPECT_EQ(record.ElementList.ElementAddress, 2u);
-    EXPECT_EQ(record.NumberOfElements, 5u);
-    failOnce(win::IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS);
+        inputsOf(IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS).back());
+    EXPECT_EQ(record.ElementList.Element.ElementType, win::ChangerSlot);
+    EXPECT_EQ(record.ElementList.Element.ElementAddress, 2u);
+    EXPECT_EQ(record.ElementList.NumberOfElements, 5u);
+    failOnce(IOCTL_CHANGER_INITIALIZE_ELEMENT_STATUS);
     EXPECT_EQ(driverChanger.scsiExecCDB(range), RC_CMD_ERROR);
     EXPECT_EQ(passedThrough(0x37), 0u);
 }

@@ -103,11 +103,11 @@ TEST_F(HostAdapter, AdapterWithoutSomePropertiesStoresTheOthers) {
     data.service.reset();
     data.location = "";
     data.driverValues.erase("DriverDate");
-    data.driverValues["DriverVersion"] = sim::RegistryValue{win::REG_DWORD, {1, 0, 0, 0}};
+    data.driverValues["DriverVersion"] = sim::RegistryValue{REG_DWORD, {1, 0, 0, 0}};
     data.driverValues["ProviderName"] =
         sim::registryText(std::string(260, 'P'));  // 261 bytes with the NUL
     data.driverValues["DriverDesc"] =
-        sim::RegistryValue{win::REG_SZ, std::vector<std::uint8_t>(260, 'D')};
+        sim::RegistryValue{REG_SZ, std::vector<std::uint8_t>(260, 'D')};
     EXPECT_EQ(device(0).queryHostAdapterInformation(), 0u);
     EXPECT_EQ(property("HBA Vendor"), "ZEK Simulated Adapters");
     EXPECT_EQ(property("HBA Driver"), "<none>");
@@ -152,7 +152,7 @@ TEST_F(HostAdapter, FailuresEndWithoutProperties) {
         std::string line;
     } cases[] = {
         {"device class query",
-         [&] { machine.failPlatformCall("SetupDiGetClassDevsA", win::ERROR_INVALID_PARAMETER); }, 0,
+         [&] { machine.failPlatformCall("SetupDiGetClassDevsA", ERROR_INVALID_PARAMETER); }, 0,
          2,
          "SCSI0005E ScsiTarget::could not derterminate Host Adapter Information 87 The parameter "
          "is incorrect."},
@@ -162,7 +162,7 @@ TEST_F(HostAdapter, FailuresEndWithoutProperties) {
         {"own port inquiry data",
          [&] {
              machine.failIoctl(
-                 {win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_GEN_FAILURE, 1, "\\\\.\\scsi0:"});
+                 {win::IOCTL_SCSI_GET_INQUIRY_DATA, ERROR_GEN_FAILURE, 1, "\\\\.\\scsi0:"});
          },
          0, 2,
          "SCSI0005D ScsiTarget::getQueryHostAdapterInformation IOCTL_SCSI_GET_INQUIRY_DATA failed, "
@@ -170,11 +170,11 @@ TEST_F(HostAdapter, FailuresEndWithoutProperties) {
          "attached to the system is not functioning.)"},
         {"no listed adapter", [&] { machine.port(0)->hostAdapter().listed = false; }, 0, 0, ""},
         {"listed adapter cannot be opened",
-         [&] { machine.failOpen(machine.port(0)->interfacePath(), win::ERROR_ACCESS_DENIED); }, 0,
+         [&] { machine.failOpen(machine.port(0)->interfacePath(), ERROR_ACCESS_DENIED); }, 0,
          0, ""},
         {"listed adapter cannot be read",
          [&] {
-             machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_GEN_FAILURE, 1,
+             machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, ERROR_GEN_FAILURE, 1,
                                 machine.port(0)->interfacePath()});
          },
          0, 0, ""},
@@ -279,7 +279,7 @@ TEST_F(HostAdapter, PropertyReaderTriesEightTimes) {
     sim::ScsiPort& port = machine.addPort(0);
     port.addUnit(0, 1, 0, unit(sim::ltoDrive(6)));
     win::HDEVINFO set = win::SetupDiGetClassDevsA(&testHost, nullptr, nullptr,
-                                                  win::DIGCF_PRESENT | win::DIGCF_DEVICEINTERFACE);
+                                                  DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     win::SP_DEVINFO_DATA element{};
     element.cbSize = sizeof element;
     ASSERT_TRUE(win::SetupDiEnumDeviceInfo(set, 0, &element));
@@ -291,7 +291,7 @@ TEST_F(HostAdapter, PropertyReaderTriesEightTimes) {
     for (const Case& c : cases) {
         port.hostAdapter().shortPropertyAnswers = c.shortAnswers;
         std::string text = "old";
-        EXPECT_EQ(getDeviceRegistryProperty(set, &element, win::SPDRP_MFG, text), c.result)
+        EXPECT_EQ(getDeviceRegistryProperty(set, &element, SPDRP_MFG, text), c.result)
             << c.shortAnswers;
         EXPECT_EQ(text, c.text) << c.shortAnswers;
     }
@@ -305,17 +305,17 @@ TEST_F(HostAdapter, PropertyReaderResults) {
     port.addUnit(0, 1, 0, unit(sim::ltoDrive(6)));
     port.hostAdapter().shortPropertyAnswers = 2;
     win::HDEVINFO set = win::SetupDiGetClassDevsA(&testHost, nullptr, nullptr,
-                                                  win::DIGCF_PRESENT | win::DIGCF_DEVICEINTERFACE);
+                                                  DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     win::SP_DEVINFO_DATA element{};
     element.cbSize = sizeof element;
     ASSERT_TRUE(win::SetupDiEnumDeviceInfo(set, 0, &element));
     std::string text = "old";
-    EXPECT_EQ(getDeviceRegistryProperty(set, &element, win::SPDRP_MFG, text), 0u);
+    EXPECT_EQ(getDeviceRegistryProperty(set, &element, SPDRP_MFG, text), 0u);
     EXPECT_EQ(text, "ZEK Simulated Adapters");
     EXPECT_EQ(getDeviceRegistryProperty(set, &element, 0x1234, text), 2u);
     EXPECT_EQ(text, "");
-    machine.failPlatformCall("LocalAlloc", win::ERROR_NOT_ENOUGH_MEMORY);
-    EXPECT_EQ(getDeviceRegistryProperty(set, &element, win::SPDRP_SERVICE, text), 6u);
+    machine.failPlatformCall("LocalAlloc", ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(getDeviceRegistryProperty(set, &element, SPDRP_SERVICE, text), 6u);
     EXPECT_EQ(getDeviceDriverRegistryProperty(set, &element, "DriverDate", text), 0u);
     EXPECT_EQ(text, "9-18-2019");
     EXPECT_EQ(getDeviceDriverRegistryProperty(set, &element, "NoSuchValue", text), 2u);

@@ -134,7 +134,7 @@ TEST_F(OpenDevice, FailuresLeaveTheRecordClosed) {
          [&] {
              machine.addPort(0).addUnit(0, 3, 0, drive);
              machine.failIoctl(
-                 {win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, -1, ""});
+                 {win::IOCTL_SCSI_GET_INQUIRY_DATA, ERROR_INSUFFICIENT_BUFFER, -1, ""});
          },
          0,
          "SCSI0005D ScsiTarget::openDevice IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=122 (The data "
@@ -161,7 +161,7 @@ TEST_F(OpenDevice, FailuresLeaveTheRecordClosed) {
 
 TEST_F(OpenDevice, InquiryDataBufferGrowsUntilTheAnswerFits) {
     machine.addPort(0).addUnit(0, 3, 0, drive);
-    machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, 3, ""});
+    machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, ERROR_INSUFFICIENT_BUFFER, 3, ""});
     CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     ASSERT_EQ(target.openDeviceNoInq(0, 3, 0, 0, nullptr, 1), RC_CMD_OK);
@@ -315,7 +315,7 @@ TEST(GetDosDevices, GrowsAfterTooSmallABuffer) {
 TEST(GetDosDevices, StopsBeforeTheSizeReachesZero) {
     auto& machine = sim::Machine::instance();
     machine.dosDeviceNames() = {"Tape0"};
-    machine.failPlatformCall("QueryDosDeviceA", win::ERROR_GEN_FAILURE, -1);
+    machine.failPlatformCall("QueryDosDeviceA", ERROR_GEN_FAILURE, -1);
     CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     char* list = nullptr;
@@ -328,7 +328,7 @@ TEST(GetDosDevices, StopsBeforeTheSizeReachesZero) {
 
 TEST(GetDosDevices, GivesUpAfterTwentyAttempts) {
     auto& machine = sim::Machine::instance();
-    machine.failPlatformCall("QueryDosDeviceA", win::ERROR_INSUFFICIENT_BUFFER, -1);
+    machine.failPlatformCall("QueryDosDeviceA", ERROR_INSUFFICIENT_BUFFER, -1);
     char* list = nullptr;
     EXPECT_EQ(getDosDevices(&list), 0);
     EXPECT_NE(list, nullptr);

@@ -259,7 +259,7 @@ TEST_F(ScsiExecCdb, BusyAndOtherStatusesGiveTheirResults) {
 
 TEST_F(ScsiExecCdb, FailedRequestKeepsTheWindowsError) {
     logDebug();
-    failNextPassThrough(win::ERROR_GEN_FAILURE);
+    failNextPassThrough(ERROR_GEN_FAILURE);
     GenericScsiCommand tur(CDB_LENGTH_6);
     EXPECT_EQ(target_.scsiExecCDB(tur), RC_CMD_ERROR);
     EXPECT_EQ(tur.getAdditionalFailureCode(), 31u);
@@ -274,12 +274,12 @@ TEST_F(ScsiExecCdb, MissingUnitFailsWithDeviceNotConnected) {
     target_.setTargetId(6);
     GenericScsiCommand tur(CDB_LENGTH_6);
     EXPECT_EQ(target_.scsiExecCDB(tur), RC_CMD_ERROR);
-    EXPECT_EQ(tur.getAdditionalFailureCode(), win::ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(tur.getAdditionalFailureCode(), ERROR_DEVICE_NOT_CONNECTED);
 }
 
 TEST_F(ScsiExecCdb, SemaphoreTimeoutErrorIsATimeOut) {
     logDebug();
-    failNextPassThrough(win::ERROR_SEM_TIMEOUT);
+    failNextPassThrough(ERROR_SEM_TIMEOUT);
     GenericScsiCommand tur(CDB_LENGTH_6);
     EXPECT_EQ(target_.scsiExecCDB(tur), RC_CMD_ERROR);
     EXPECT_TRUE(tur.getTimeoutOccured());
@@ -291,12 +291,12 @@ TEST_F(ScsiExecCdb, SemaphoreTimeoutErrorIsATimeOut) {
 }
 
 TEST_F(ScsiExecCdb, StaleSemaphoreTimeoutOfAnEarlierCallDoesNotSpoilASuccess) {
-    win::SetLastError(win::ERROR_SEM_TIMEOUT);
+    win::SetLastError(ERROR_SEM_TIMEOUT);
     GenericScsiCommand tur(CDB_LENGTH_6);
     EXPECT_EQ(target_.scsiExecCDB(tur), RC_CMD_OK);
     EXPECT_FALSE(tur.getTimeoutOccured());
     EXPECT_EQ(tur.getHostStatus(), 0xFF);
-    EXPECT_EQ(win::GetLastError(), win::ERROR_SEM_TIMEOUT);
+    EXPECT_EQ(win::GetLastError(), ERROR_SEM_TIMEOUT);
 
     answerNext(sim::kStatusCheckCondition, sim::fixedSense(0x06, 0x29, 0x00));
     EXPECT_EQ(target_.scsiExecCDB(tur), RC_CMD_ERROR);
@@ -377,7 +377,7 @@ TEST_F(ScsiExecCdb, RefusedCommandKeepsNoSenseOfAnEarlierRun) {
     const Case cases[] = {
         {"closed",
          [](ScsiTarget& target, GenericScsiCommand&) {
-             target.setDeviceHandle(win::INVALID_HANDLE_VALUE);
+             target.setDeviceHandle(INVALID_HANDLE_VALUE);
          },
          RC_CMD_INVALID_HANDLE},
         {"CDB length", [](ScsiTarget&, GenericScsiCommand& cmd) { cmd.setCdbLength(17); },

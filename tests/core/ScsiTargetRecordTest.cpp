@@ -60,7 +60,7 @@ void expectSameDescription(const ScsiTarget& a, const ScsiTarget& b) {
 TEST(ScsiTargetRecord, StartsClosedWithUnsetAddressAndBlankSerial) {
     ScsiTarget target;
     EXPECT_FALSE(target.isOpened());
-    EXPECT_EQ(target.getDeviceHandle(), win::INVALID_HANDLE_VALUE);
+    EXPECT_EQ(target.getDeviceHandle(), INVALID_HANDLE_VALUE);
     EXPECT_STREQ(target.getModelName(), "");
     EXPECT_STREQ(target.getSerialNumber(), "       ");
     EXPECT_STREQ(target.getInterfaceType(), "");
@@ -147,7 +147,7 @@ TEST(ScsiTargetCopy, CopyStartsWithoutTheTransferredLengthAndSharesTheHandle) {
     EXPECT_EQ(machine.openHandleCount(), 0u);
     ASSERT_TRUE(copy.isOpened());
     EXPECT_EQ(copy.scsiExecCDB(inquiry), RC_CMD_ERROR);
-    EXPECT_EQ(inquiry.getAdditionalFailureCode(), win::ERROR_INVALID_HANDLE);
+    EXPECT_EQ(inquiry.getAdditionalFailureCode(), ERROR_INVALID_HANDLE);
     copy.closeDevice();
     EXPECT_EQ(machine.failedCloseCount(), 1);
 }

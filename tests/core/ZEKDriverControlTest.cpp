@@ -83,7 +83,7 @@ TEST_F(ZEKDriverControls, BothDriverLayoutsGiveWhatThePassThroughGives) {
     tapeDriver->answerModeSenseIn10ByteLayout();
     Bytes tenByteLayout = modeSense();
     EXPECT_TRUE(machine.passThroughs().empty());
-    machine.failIoctl({win::IOCTL_MODE_SENSE, win::ERROR_INVALID_FUNCTION, 1, ""});
+    machine.failIoctl({win::IOCTL_MODE_SENSE, ERROR_INVALID_FUNCTION, 1, ""});
     Bytes passThrough = modeSense();
     ASSERT_EQ(machine.passThroughs().size(), 1u);
     EXPECT_EQ(sixByteLayout, passThrough);
@@ -153,7 +153,7 @@ TEST_F(ZEKDriverControls, ModeSenseGoesByPassThroughWhenTheDriverCannot) {
     answerModeSense(0x33, kControlPage);  // a layout the twin does not know
     ScsiCmdModeSense6 unknown(true, 0, 0x0A, 255);
     target.scsiExecCDB(unknown);
-    machine.failIoctl({win::IOCTL_MODE_SENSE, win::ERROR_INVALID_FUNCTION, 1, ""});
+    machine.failIoctl({win::IOCTL_MODE_SENSE, ERROR_INVALID_FUNCTION, 1, ""});
     ScsiCmdModeSense6 refused(true, 0, 0x0A, 255);
     EXPECT_EQ(target.scsiExecCDB(refused), RC_CMD_OK);
     EXPECT_EQ(refused.getAdditionalFailureCode(), 0u);
@@ -223,7 +223,7 @@ TEST_F(ZEKDriverControls, Locate16AndChangePartitionSetTheActivePartition) {
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     ZEKTapeCmdChangePartition change(0, 0);
     EXPECT_EQ(target.scsiExecCmd(change), RC_CMD_OK);
-    machine.failIoctl({win::IOCTL_SET_ACTIVE_PARTITION, win::ERROR_INVALID_PARAMETER, 1, ""});
+    machine.failIoctl({win::IOCTL_SET_ACTIVE_PARTITION, ERROR_INVALID_PARAMETER, 1, ""});
     EXPECT_EQ(target.scsiExecCmd(change), RC_CMD_ERROR);
     std::vector<std::string> lines = zektest::withoutTimes(out.lines());
     EXPECT_TRUE(hasLine(lines, "SCSI0000D ZEKTapeCmdChangePartition - RC_CMD_OK"));
@@ -240,7 +240,7 @@ TEST_F(ZEKDriverControls, CreatePartitionRetriesWithTheTypeAsMethod) {
     create.setSize(1, 0xFFFF);
     create.setSize(2, 77);  // beyond the number of partitions: not sent
     create.setPartitionMethod(1);
-    machine.failIoctl({win::IOCTL_CREATE_PARTITION, win::ERROR_INVALID_PARAMETER, 1, ""});
+    machine.failIoctl({win::IOCTL_CREATE_PARTITION, ERROR_INVALID_PARAMETER, 1, ""});
     EXPECT_EQ(target.scsiExecCmd(create), RC_CMD_OK);
 
     win::ZEK_PARTITION_DATA record{};
@@ -262,7 +262,7 @@ TEST_F(ZEKDriverControls, CreatePartitionRetriesWithTheTypeAsMethod) {
         "SCSI0000W ZEKTapeCmdCreatePartition - partition_method set to partitionType - number of "
         "partitions: 2 method:1 rc:1"));
 
-    machine.failIoctl({win::IOCTL_CREATE_PARTITION, win::ERROR_INVALID_PARAMETER, 2, ""});
+    machine.failIoctl({win::IOCTL_CREATE_PARTITION, ERROR_INVALID_PARAMETER, 2, ""});
     EXPECT_EQ(target.scsiExecCmd(create), RC_CMD_ERROR);
 }
 
@@ -283,7 +283,7 @@ TEST_F(ZEKDriverControls, FormatOfOnePartitionAndQueryPartitionOnTheDrive) {
     EXPECT_EQ(query.getMaxPartitions(), 4);
     EXPECT_EQ(query.getActivePartition(), 0);
 
-    machine.failIoctl({win::IOCTL_QUERY_PARTITION, win::ERROR_INVALID_FUNCTION, 1, ""});
+    machine.failIoctl({win::IOCTL_QUERY_PARTITION, ERROR_INVALID_FUNCTION, 1, ""});
     EXPECT_EQ(target.scsiExecCmd(query), RC_CMD_ERROR);
     EXPECT_EQ(query.getNumberPartitions(), 1u);  // the last run's values stay
 }
@@ -312,7 +312,7 @@ TEST_F(ZEKDriverControls, LogicalBlockProtectionSetAndQueriedThroughTheDriver) {
 TEST_F(ZEKDriverControls, EncryptionStatusAndDiagnostic) {
     openWithCartridge();
     ZEKTapeCmdGetEncryptionStatus status;
-    machine.failIoctl({win::IOCTL_GET_ENCRYPTION_STATE, win::ERROR_INVALID_FUNCTION, 1, ""});
+    machine.failIoctl({win::IOCTL_GET_ENCRYPTION_STATE, ERROR_INVALID_FUNCTION, 1, ""});
     EXPECT_EQ(target.scsiExecCmd(status), RC_CMD_ERROR);
     EXPECT_FALSE(status.isEncryptionCapable());
     EXPECT_EQ(status.getEncryptionMethod(), 5);

@@ -109,7 +109,7 @@ TEST_F(ZEKDriverScenario, FixedBlocksAreWrittenAndReadWhole) {
 
     TapeCmdWrite6 partial(1, 1000, true);
     EXPECT_EQ(target.scsiExecCDB(partial), RC_CMD_ERROR);
-    EXPECT_EQ(partial.getAdditionalFailureCode(), win::ERROR_INVALID_BLOCK_LENGTH);
+    EXPECT_EQ(partial.getAdditionalFailureCode(), ERROR_INVALID_BLOCK_LENGTH);
     EXPECT_EQ(objects.size(), 2u);
 
     TapeCmdRewind rewind(false);
@@ -128,7 +128,7 @@ TEST_F(ZEKDriverScenario, ReadOverAFilemarkFailsWithTheDriversSense) {
 
     TapeCmdRead6 read(64, 0, false, false);
     EXPECT_EQ(target.scsiExecCDB(read), RC_CMD_ERROR);
-    EXPECT_EQ(read.getAdditionalFailureCode(), win::ERROR_FILEMARK_DETECTED);
+    EXPECT_EQ(read.getAdditionalFailureCode(), ERROR_FILEMARK_DETECTED);
     EXPECT_NE(read.getSenseData()[2] & 0x80, 0);  // FILEMARK
     EXPECT_EQ(position(), 1u);
 }
@@ -137,7 +137,7 @@ TEST_F(ZEKDriverScenario, AMissingCartridgeAnswersNotReady) {
     openDrive();
     TapeCmdRewind rewind(false);
     EXPECT_EQ(target.scsiExecCDB(rewind), RC_CMD_ERROR);
-    EXPECT_EQ(rewind.getAdditionalFailureCode(), win::ERROR_NO_MEDIA_IN_DRIVE);
+    EXPECT_EQ(rewind.getAdditionalFailureCode(), ERROR_NO_MEDIA_IN_DRIVE);
     EXPECT_EQ(rewind.getSenseKey(), 0x02);
     EXPECT_EQ(rewind.getASC(), 0x3A);
 }

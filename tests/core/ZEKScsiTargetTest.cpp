@@ -58,7 +58,7 @@ class DriverOnlyCommand : public ZEKScsiCommand {
   public:
     explicit DriverOnlyCommand(ReturnCode result) : ZEKScsiCommand(CDB_LENGTH_6), result_(result) {}
     ReturnCode doOperation(void*) override {
-        win::SetLastError(win::ERROR_GEN_FAILURE);
+        win::SetLastError(ERROR_GEN_FAILURE);
         return result_;
     }
 
@@ -171,7 +171,7 @@ TEST_F(DriverDeviceObject, MissingPathFailsWithoutAnything) {
 
 TEST_F(DriverDeviceObject, FailedAddressQueryKeepsTheHandle) {
     machine.failIoctl(
-        {win::IOCTL_SCSI_GET_ADDRESS, win::ERROR_INVALID_FUNCTION, 1, "\\\\.\\Tape0"});
+        {win::IOCTL_SCSI_GET_ADDRESS, ERROR_INVALID_FUNCTION, 1, "\\\\.\\Tape0"});
     std::string path = "\\\\.\\Tape0";
     EXPECT_EQ(target.openDeviceNoInq(path.data(), 1), RC_CMD_ERROR);
     EXPECT_TRUE(target.isOpened());
@@ -247,7 +247,7 @@ TEST_F(DriverDeviceObject, FailedPassThroughBringsItsOwnSense) {
     EXPECT_EQ(target.scsiExecCDB(tur), RC_CMD_ERROR);
     EXPECT_EQ(tur.getSenseKey(), 0x02);
     EXPECT_EQ(tur.getASC(), 0x3A);
-    EXPECT_EQ(tur.getAdditionalFailureCode(), win::ERROR_IO_DEVICE);
+    EXPECT_EQ(tur.getAdditionalFailureCode(), ERROR_IO_DEVICE);
     EXPECT_EQ(tapeDriver->requestSenseCount(), 0);
 }
 
@@ -258,7 +258,7 @@ TEST_F(DriverDeviceObject, CommandWithoutTwinIsNotSent) {
     readCapacity.setCmdCode(0x25);
     EXPECT_EQ(target.scsiExecCDB(readCapacity), RC_CMD_NOT_SUPPORTED);
     EXPECT_EQ(readCapacity.getExecutionStatus(), RC_CMD_NOT_SUPPORTED);
-    EXPECT_EQ(readCapacity.getAdditionalFailureCode(), win::ERROR_IO_DEVICE);
+    EXPECT_EQ(readCapacity.getAdditionalFailureCode(), ERROR_IO_DEVICE);
     EXPECT_TRUE(machine.ioctls().empty());
 }
 
@@ -274,9 +274,9 @@ TEST_F(DriverDeviceObject, ClosedDeviceRunsNothing) {
 TEST_F(DriverDeviceObject, FailedTwinTakesSenseFromTheTapeDriver) {
     ASSERT_EQ(open("\\\\.\\Tape0"), RC_CMD_OK);
     tapeDriver->holdSense(sim::fixedSense(0x03, 0x11, 0x00));
-    CommandWithWorkingTwin load({RC_CMD_ERROR, 0, win::ERROR_GEN_FAILURE});
+    CommandWithWorkingTwin load({RC_CMD_ERROR, 0, ERROR_GEN_FAILURE});
     EXPECT_EQ(target.scsiExecCDB(load), RC_CMD_ERROR);
-    EXPECT_EQ(load.getAdditionalFailureCode(), win::ERROR_GEN_FAILURE);
+    EXPECT_EQ(load.getAdditionalFailureCode(), ERROR_GEN_FAILURE);
     EXPECT_EQ(load.getSenseKey(), 0x03);
     EXPECT_EQ(load.getASC(), 0x11);
     EXPECT_EQ(tapeDriver->requestSenseCount(), 1);
@@ -296,7 +296,7 @@ TEST_F(DriverDeviceObject, SenseFlavourFollowsTheUpperCasedPath) {
         std::string path = sim::dosDevicePath(c.dosName);
         ASSERT_EQ(device.openDevice(path.data(), 1), RC_CMD_OK) << c.dosName;
         machine.clearRecords();
-        CommandWithWorkingTwin load({RC_CMD_ERROR, 0, win::ERROR_GEN_FAILURE});
+        CommandWithWorkingTwin load({RC_CMD_ERROR, 0, ERROR_GEN_FAILURE});
         device.scsiExecCDB(load);
         device.closeDevice();
         // The driver answered the flavour it knows; no generic REQUEST SENSE was needed.
@@ -313,7 +313,7 @@ TEST_F(DriverDeviceObject, DriverWithoutSenseFallsBackToGenericRequestSense) {
     machine.clearRecords();
     zektest::CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
-    CommandWithWorkingTwin move({RC_CMD_ERROR, 0, win::ERROR_GEN_FAILURE});
+    CommandWithWorkingTwin move({RC_CMD_ERROR, 0, ERROR_GEN_FAILURE});
     EXPECT_EQ(target.scsiExecCDB(move), RC_CMD_ERROR);
     EXPECT_EQ(move.getSenseKey(), 0x05);
     EXPECT_EQ(move.getASC(), 0x24);
@@ -334,10 +334,10 @@ TEST_F(DriverDeviceObject, NoSenseAnywhereLeavesTheSenseBufferZeroed) {
     fault.status = sim::kStatusCheckCondition;
     fault.sense = sim::fixedSense(0x04, 0x44, 0x00);
     drive->addFault(fault);
-    CommandWithWorkingTwin load({RC_CMD_ERROR, 0, win::ERROR_GEN_FAILURE});
+    CommandWithWorkingTwin load({RC_CMD_ERROR, 0, ERROR_GEN_FAILURE});
     EXPECT_EQ(target.scsiExecCDB(load), RC_CMD_ERROR);
     EXPECT_FALSE(load.isSenseDataValid());
-    EXPECT_EQ(load.getAdditionalFailureCode(), win::ERROR_GEN_FAILURE);
+    EXPECT_EQ(load.getAdditionalFailureCode(), ERROR_GEN_FAILURE);
 }
 
 TEST_F(DriverDeviceObject, SlowTwinIsATimeOutWithSenseData) {
@@ -348,14 +348,14 @@ TEST_F(DriverDeviceObject, SlowTwinIsATimeOutWithSenseData) {
     EXPECT_EQ(target.scsiExecCDB(load), RC_CMD_ERROR);
     EXPECT_TRUE(load.getTimeoutOccured());
     EXPECT_EQ(load.getHostStatus(), 5);
-    EXPECT_EQ(load.getAdditionalFailureCode(), win::ERROR_IO_DEVICE);
+    EXPECT_EQ(load.getAdditionalFailureCode(), ERROR_IO_DEVICE);
     EXPECT_EQ(load.getSenseKey(), 0x0B);
     EXPECT_EQ(tapeDriver->requestSenseCount(), 1);
 
-    CommandWithWorkingTwin timedOut({RC_CMD_ERROR, 0, win::ERROR_SEM_TIMEOUT});
+    CommandWithWorkingTwin timedOut({RC_CMD_ERROR, 0, ERROR_SEM_TIMEOUT});
     EXPECT_EQ(target.scsiExecCDB(timedOut), RC_CMD_ERROR);
     EXPECT_TRUE(timedOut.getTimeoutOccured());
-    EXPECT_EQ(timedOut.getAdditionalFailureCode(), win::ERROR_SEM_TIMEOUT);
+    EXPECT_EQ(timedOut.getAdditionalFailureCode(), ERROR_SEM_TIMEOUT);
 }
 
 TEST_F(DriverDeviceObject, OpcodeTimeOutOfTheModelReplacesTheCommandsOwn) {
@@ -392,7 +392,7 @@ TEST_F(DriverDeviceObject, DriverOnlyCommands) {
     zektest::CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     EXPECT_EQ(target.scsiExecCmd(refused), RC_CMD_ERROR);
-    EXPECT_EQ(refused.getAdditionalFailureCode(), win::ERROR_GEN_FAILURE);
+    EXPECT_EQ(refused.getAdditionalFailureCode(), ERROR_GEN_FAILURE);
     EXPECT_EQ(refused.getSenseKey(), 0x04);
     std::vector<std::string> lines = zektest::withoutTimes(out.lines());
     for (const char* line :

@@ -45,34 +45,34 @@ std::function<std::unique_ptr<GenericScsiCommand>()> generic(Args... args) {
 
 const TapeInterfaceCase kTapeInterfaceCases[] = {
     {"filemarks", generic<TapeCmdWriteFileMarks>(true, 3u), TapeFunction::WriteTapemark,
-     win::TAPE_FILEMARKS, 3, true},
+     TAPE_FILEMARKS, 3, true},
     {"one filemark back", generic<TapeCmdSpace>(static_cast<unsigned char>(1), -1),
-     TapeFunction::SetTapePosition, win::TAPE_SPACE_FILEMARKS, 0xFFFFFFFFu, false},
+     TapeFunction::SetTapePosition, TAPE_SPACE_FILEMARKS, 0xFFFFFFFFu, false},
     {"blocks forward", generic<TapeCmdSpace>(static_cast<unsigned char>(0), 2),
-     TapeFunction::SetTapePosition, win::TAPE_SPACE_RELATIVE_BLOCKS, 2, false},
+     TapeFunction::SetTapePosition, TAPE_SPACE_RELATIVE_BLOCKS, 2, false},
     {"blocks back", generic<TapeCmdSpace>(static_cast<unsigned char>(0), -2),
-     TapeFunction::SetTapePosition, win::TAPE_SPACE_RELATIVE_BLOCKS, 0xFFFFFFFEu, false},
+     TapeFunction::SetTapePosition, TAPE_SPACE_RELATIVE_BLOCKS, 0xFFFFFFFEu, false},
     // The sign is the count's top bit alone, not the one below it.
     {"many blocks forward", generic<TapeCmdSpace>(static_cast<unsigned char>(0), 0x400000),
-     TapeFunction::SetTapePosition, win::TAPE_SPACE_RELATIVE_BLOCKS, 0x400000u, false},
+     TapeFunction::SetTapePosition, TAPE_SPACE_RELATIVE_BLOCKS, 0x400000u, false},
     {"many blocks back", generic<TapeCmdSpace>(static_cast<unsigned char>(0), -0x7FFFFF),
-     TapeFunction::SetTapePosition, win::TAPE_SPACE_RELATIVE_BLOCKS, 0xFF800001u, false},
+     TapeFunction::SetTapePosition, TAPE_SPACE_RELATIVE_BLOCKS, 0xFF800001u, false},
     {"end of data", generic<TapeCmdSpace>(static_cast<unsigned char>(3), 7),
-     TapeFunction::SetTapePosition, win::TAPE_SPACE_END_OF_DATA, 0, false},
+     TapeFunction::SetTapePosition, TAPE_SPACE_END_OF_DATA, 0, false},
     {"rewind immediate", generic<TapeCmdRewind>(true), TapeFunction::SetTapePosition,
-     win::TAPE_REWIND, 0, true},
+     TAPE_REWIND, 0, true},
     {"locate", generic<TapeCmdLocate>(true, 0x01020304u), TapeFunction::SetTapePosition,
-     win::TAPE_ABSOLUTE_BLOCK, 0x01020304u, true},
+     TAPE_ABSOLUTE_BLOCK, 0x01020304u, true},
     {"long erase immediate", generic<TapeCmdErase>(true, true), TapeFunction::EraseTape,
-     win::TAPE_ERASE_LONG, 0, true},
+     TAPE_ERASE_LONG, 0, true},
     {"short erase", generic<TapeCmdErase>(false, false), TapeFunction::EraseTape,
-     win::TAPE_ERASE_SHORT, 0, false},
+     TAPE_ERASE_SHORT, 0, false},
     {"long erase", generic<TapeCmdErase>(true, false), TapeFunction::EraseTape,
-     win::TAPE_ERASE_LONG, 0, false},
+     TAPE_ERASE_LONG, 0, false},
     {"short erase immediate", generic<TapeCmdErase>(false, true), TapeFunction::EraseTape,
-     win::TAPE_ERASE_SHORT, 0, true},
+     TAPE_ERASE_SHORT, 0, true},
     // The driver loads without the immediate bit, whatever the CDB asks.
-    {"load immediate", generic<TapeCmdLoad>(true), TapeFunction::PrepareTape, win::TAPE_LOAD, 0,
+    {"load immediate", generic<TapeCmdLoad>(true), TapeFunction::PrepareTape, TAPE_LOAD, 0,
      false},
 };
 
@@ -113,7 +113,7 @@ TEST_F(ZEKTapeInterface, FailedTapeCallRecordsTheErrorAndFetchesDriverSense) {
     openWithCartridge();
     TapeCmdSpace space(1, 1);  // no filemark on an empty tape
     EXPECT_EQ(target.scsiExecCDB(space), RC_CMD_ERROR);
-    EXPECT_EQ(space.getAdditionalFailureCode(), win::ERROR_NO_DATA_DETECTED);
+    EXPECT_EQ(space.getAdditionalFailureCode(), ERROR_NO_DATA_DETECTED);
     EXPECT_EQ(space.getSenseKey(), 0x08);  // BLANK CHECK, from the driver's REQUEST SENSE
     EXPECT_EQ(tapeDriver->requestSenseCount(), 1);
     EXPECT_TRUE(machine.passThroughs().empty());
@@ -121,12 +121,12 @@ TEST_F(ZEKTapeInterface, FailedTapeCallRecordsTheErrorAndFetchesDriverSense) {
 
 TEST_F(ZEKTapeInterface, FailingTapeFunctionFailsTheCommand) {
     openWithCartridge();
-    machine.failPlatformCall("SetTapePosition", win::ERROR_BUSY);
+    machine.failPlatformCall("SetTapePosition", ERROR_BUSY);
     TapeCmdRewind rewind(false);
     EXPECT_EQ(target.scsiExecCDB(rewind), RC_CMD_ERROR);
-    EXPECT_EQ(rewind.getAdditionalFailureCode(), win::ERROR_BUSY);
+    EXPECT_EQ(rewind.getAdditionalFailureCode(), ERROR_BUSY);
     ASSERT_EQ(machine.tapeCalls().size(), 1u);
-    EXPECT_EQ(machine.tapeCalls()[0].error, win::ERROR_BUSY);
+    EXPECT_EQ(machine.tapeCalls()[0].error, ERROR_BUSY);
 }
 
 TEST_F(ZEKTapeInterface, ReadsAndWritesGoThroughReadFileAndWriteFile) {
@@ -178,7 +178,7 @@ TEST_F(ZEKTapeInterface, WriteToAProtectedCartridgeFails) {
     target.scsiExecCDB(ready);
     TapeCmdWrite6 write(64, 0, false);
     EXPECT_EQ(target.scsiExecCDB(write), RC_CMD_ERROR);
-    EXPECT_EQ(write.getAdditionalFailureCode(), win::ERROR_WRITE_PROTECT);
+    EXPECT_EQ(write.getAdditionalFailureCode(), ERROR_WRITE_PROTECT);
     EXPECT_EQ(write.getSenseKey(), 0x07);
 }
 
@@ -226,14 +226,14 @@ TEST_F(ZEKTapeInterface, DeviceInformationReadsTheBlockSize) {
               lines.end());
     ASSERT_FALSE(machine.tapeCalls().empty());
     EXPECT_EQ(machine.tapeCalls().back().call.function, TapeFunction::GetTapeParameters);
-    EXPECT_EQ(machine.tapeCalls().back().call.operation, win::GET_TAPE_MEDIA_INFORMATION);
+    EXPECT_EQ(machine.tapeCalls().back().call.operation, GET_TAPE_MEDIA_INFORMATION);
 }
 
 TEST_F(ZEKTapeInterface, DeviceInformationWithoutACartridgeFails) {
     openDrive();
     ZEKTapeCmdGetDeviceInformation information;
     EXPECT_EQ(target.scsiExecCmd(information), RC_CMD_ERROR);
-    EXPECT_EQ(information.getAdditionalFailureCode(), win::ERROR_NO_MEDIA_IN_DRIVE);
+    EXPECT_EQ(information.getAdditionalFailureCode(), ERROR_NO_MEDIA_IN_DRIVE);
     EXPECT_EQ(information.getDeviceInformationData()->getBlockSize(), 0xFFFFFFFFu);
     EXPECT_EQ(information.getDeviceInformationData()->getSubType(), 0x20);
 }

@@ -458,7 +458,7 @@ TEST_F(ZEKTwinRoads, CommandsWithoutATwinAreNotSentAtAll) {
     for (GenericScsiCommand* command : {static_cast<GenericScsiCommand*>(&capacity),
                                         static_cast<GenericScsiCommand*>(&readCapacity)}) {
         EXPECT_EQ(target.scsiExecCDB(*command), RC_CMD_NOT_SUPPORTED);
-        EXPECT_EQ(command->getAdditionalFailureCode(), win::ERROR_IO_DEVICE);
+        EXPECT_EQ(command->getAdditionalFailureCode(), ERROR_IO_DEVICE);
     }
     EXPECT_TRUE(machine.ioctls().empty());
     EXPECT_TRUE(machine.tapeCalls().empty());

@@ -194,7 +194,7 @@ TEST_F(BusScan, OnlyTapeDrivesAndChangersInRangeAreTaken) {
 TEST_F(BusScan, PortWhoseInquiryDataCannotBeReadIsPassedOver) {
     describe("port 0\nunit 0 0 1 0 lto gen=8 serial=A\nport 1\nunit 1 0 1 0 lto gen=8 serial=B\n");
     machine.failIoctl(
-        {win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, 9, "\\\\.\\scsi0:"});
+        {win::IOCTL_SCSI_GET_INQUIRY_DATA, ERROR_INSUFFICIENT_BUFFER, 9, "\\\\.\\scsi0:"});
     std::vector<std::string> log =
         logOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0); });
     EXPECT_TRUE(contains(
@@ -209,7 +209,7 @@ TEST_F(BusScan, PortWhoseInquiryDataCannotBeReadIsPassedOver) {
 TEST_F(BusScan, InquiryDataIsRetriedWithLargerBuffers) {
     describe("port 0\nunit 0 0 1 0 lto gen=8 serial=A\n");
     machine.failIoctl(
-        {win::IOCTL_SCSI_GET_INQUIRY_DATA, win::ERROR_INSUFFICIENT_BUFFER, 8, "\\\\.\\scsi0:"});
+        {win::IOCTL_SCSI_GET_INQUIRY_DATA, ERROR_INSUFFICIENT_BUFFER, 8, "\\\\.\\scsi0:"});
     std::vector<std::string> log = logOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
     EXPECT_TRUE(contains(
         log, "SCSI0005D DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize 18432"));
@@ -242,7 +242,7 @@ TEST_F(BusScan, ForcedRescanReachesEveryCountedPort) {
     EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0);
     EXPECT_EQ(controller.getDeviceCount(), 1);
 
-    machine.failIoctl({win::IOCTL_SCSI_RESCAN_BUS, win::ERROR_GEN_FAILURE, 1, "\\\\.\\scsi1:"});
+    machine.failIoctl({win::IOCTL_SCSI_RESCAN_BUS, ERROR_GEN_FAILURE, 1, "\\\\.\\scsi1:"});
     machine.clearRecords();
     std::vector<std::string> log =
         logOf([&] { EXPECT_EQ(controller.rescanSCSIBus(false, "", "", ""), 0); });

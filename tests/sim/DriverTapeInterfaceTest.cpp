@@ -26,20 +26,20 @@ class DriverTapeInterface : public ::testing::Test {
         tape = open("\\\\.\\Tape1");
         win::TAPE_GET_MEDIA_PARAMETERS media{};
         win::DWORD size = sizeof media;
-        win::GetTapeParameters(tape, win::GET_TAPE_MEDIA_INFORMATION, &size,
+        win::GetTapeParameters(tape, GET_TAPE_MEDIA_INFORMATION, &size,
                                &media);  // unit attention
     }
     ~DriverTapeInterface() override { win::CloseHandle(tape); }
 
     static win::HANDLE open(const char* path) {
-        return win::CreateFileA(path, win::GENERIC_READ | win::GENERIC_WRITE, 0, nullptr,
-                                win::OPEN_EXISTING, 0, nullptr);
+        return win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     }
 
     win::TAPE_GET_DRIVE_PARAMETERS driveParameters() {
         win::TAPE_GET_DRIVE_PARAMETERS parameters{};
         win::DWORD size = sizeof parameters;
-        EXPECT_EQ(win::GetTapeParameters(tape, win::GET_TAPE_DRIVE_INFORMATION, &size, &parameters),
+        EXPECT_EQ(win::GetTapeParameters(tape, GET_TAPE_DRIVE_INFORMATION, &size, &parameters),
                   win::NO_ERROR_);
         return parameters;
     }
@@ -47,13 +47,13 @@ class DriverTapeInterface : public ::testing::Test {
     win::TAPE_GET_MEDIA_PARAMETERS mediaParameters() {
         win::TAPE_GET_MEDIA_PARAMETERS parameters{};
         win::DWORD size = sizeof parameters;
-        EXPECT_EQ(win::GetTapeParameters(tape, win::GET_TAPE_MEDIA_INFORMATION, &size, &parameters),
+        EXPECT_EQ(win::GetTapeParameters(tape, GET_TAPE_MEDIA_INFORMATION, &size, &parameters),
                   win::NO_ERROR_);
         return parameters;
     }
 
     std::shared_ptr<sim::TapeDrive> drive;
-    win::HANDLE tape = win::INVALID_HANDLE_VALUE;
+    win::HANDLE tape = INVALID_HANDLE_VALUE;
 };
 
 TEST_F(DriverTapeInterface, DriveParametersFollowTheDrivesModePages) {
@@ -64,7 +64,7 @@ TEST_F(DriverTapeInterface, DriveParametersFollowTheDrivesModePages) {
     EXPECT_EQ(parameters.MaximumPartitionCount, 4u);
 
     win::TAPE_SET_DRIVE_PARAMETERS off{};
-    EXPECT_EQ(win::SetTapeParameters(tape, win::SET_TAPE_DRIVE_INFORMATION, &off), win::NO_ERROR_);
+    EXPECT_EQ(win::SetTapeParameters(tape, SET_TAPE_DRIVE_INFORMATION, &off), win::NO_ERROR_);
     EXPECT_FALSE(driveParameters().Compression);
     EXPECT_EQ(drive->modePage(0x0F)->current[2] & 0x80, 0);
 }
@@ -73,7 +73,7 @@ TEST_F(DriverTapeInterface, MediaBlockSizeIsSetAndRead) {
     EXPECT_EQ(mediaParameters().BlockSize, 0u);
     EXPECT_EQ(mediaParameters().PartitionCount, 1u);
     win::TAPE_SET_MEDIA_PARAMETERS blocks{1024};
-    EXPECT_EQ(win::SetTapeParameters(tape, win::SET_TAPE_MEDIA_INFORMATION, &blocks),
+    EXPECT_EQ(win::SetTapeParameters(tape, SET_TAPE_MEDIA_INFORMATION, &blocks),
               win::NO_ERROR_);
     EXPECT_EQ(mediaParameters().BlockSize, 1024u);
     EXPECT_FALSE(mediaParameters().WriteProtected);
@@ -82,24 +82,24 @@ TEST_F(DriverTapeInterface, MediaBlockSizeIsSetAndRead) {
 TEST_F(DriverTapeInterface, CallsThatCannotBeAnswered) {
     win::TAPE_GET_MEDIA_PARAMETERS media{};
     win::DWORD small = 16;
-    EXPECT_EQ(win::GetTapeParameters(tape, win::GET_TAPE_MEDIA_INFORMATION, &small, &media),
-              win::ERROR_MORE_DATA);
+    EXPECT_EQ(win::GetTapeParameters(tape, GET_TAPE_MEDIA_INFORMATION, &small, &media),
+              ERROR_MORE_DATA);
     EXPECT_EQ(small, sizeof media);
-    EXPECT_EQ(win::SetTapePosition(tape, 99, 0, 0, 0, 0), win::ERROR_INVALID_FUNCTION);
-    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(win::SetTapePosition(tape, 99, 0, 0, 0, 0), ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(win::GetLastError(), ERROR_INVALID_FUNCTION);
 
     win::HANDLE changer = open("\\\\.\\Changer1");
-    EXPECT_EQ(win::SetTapePosition(changer, win::TAPE_REWIND, 0, 0, 0, 0),
-              win::ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(win::SetTapePosition(changer, TAPE_REWIND, 0, 0, 0, 0),
+              ERROR_INVALID_FUNCTION);
     win::CloseHandle(changer);
 
-    ASSERT_EQ(win::PrepareTape(tape, win::TAPE_UNLOAD, 0), win::NO_ERROR_);
+    ASSERT_EQ(win::PrepareTape(tape, TAPE_UNLOAD, 0), win::NO_ERROR_);
     drive->removeCartridge();
     win::DWORD size = sizeof media;
-    EXPECT_EQ(win::GetTapeParameters(tape, win::GET_TAPE_MEDIA_INFORMATION, &size, &media),
-              win::ERROR_NO_MEDIA_IN_DRIVE);
-    EXPECT_EQ(win::SetTapePosition(nullptr, win::TAPE_REWIND, 0, 0, 0, 0),
-              win::ERROR_INVALID_HANDLE);
+    EXPECT_EQ(win::GetTapeParameters(tape, GET_TAPE_MEDIA_INFORMATION, &size, &media),
+              ERROR_NO_MEDIA_IN_DRIVE);
+    EXPECT_EQ(win::SetTapePosition(nullptr, TAPE_REWIND, 0, 0, 0, 0),
+              ERROR_INVALID_HANDLE);
 }
 
 TEST_F(DriverTapeInterface, ReadFileReportsLongerAndShorterBlocks) {
@@ -107,20 +107,20 @@ TEST_F(DriverTapeInterface, ReadFileReportsLongerAndShorterBlocks) {
     win::DWORD done = 0;
     ASSERT_NE(win::WriteFile(tape, block, sizeof block, &done, nullptr), 0);
     EXPECT_EQ(done, sizeof block);
-    ASSERT_EQ(win::SetTapePosition(tape, win::TAPE_REWIND, 0, 0, 0, 0), win::NO_ERROR_);
+    ASSERT_EQ(win::SetTapePosition(tape, TAPE_REWIND, 0, 0, 0, 0), win::NO_ERROR_);
 
     std::uint8_t small[100];
     EXPECT_EQ(win::ReadFile(tape, small, sizeof small, &done, nullptr), 0);
-    EXPECT_EQ(win::GetLastError(), win::ERROR_MORE_DATA);
+    EXPECT_EQ(win::GetLastError(), ERROR_MORE_DATA);
     EXPECT_EQ(done, sizeof small);
 
-    ASSERT_EQ(win::SetTapePosition(tape, win::TAPE_REWIND, 0, 0, 0, 0), win::NO_ERROR_);
+    ASSERT_EQ(win::SetTapePosition(tape, TAPE_REWIND, 0, 0, 0, 0), win::NO_ERROR_);
     std::uint8_t large[1000];
     EXPECT_NE(win::ReadFile(tape, large, sizeof large, &done, nullptr), 0);
     EXPECT_EQ(done, sizeof block);
 
     EXPECT_EQ(win::ReadFile(tape, large, sizeof large, &done, nullptr), 0);
-    EXPECT_EQ(win::GetLastError(), win::ERROR_NO_DATA_DETECTED);
+    EXPECT_EQ(win::GetLastError(), ERROR_NO_DATA_DETECTED);
     EXPECT_EQ(done, 0u);
 }
 

@@ -15,7 +15,7 @@ constexpr win::GUID kStoragePortClass = {
     0x2ACCFE60, 0xC130, 0x11D2, {0xB0, 0x82, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
 
 win::HANDLE openFile(const std::string& name, win::DWORD access, win::DWORD disposition) {
-    return win::CreateFileA(name.c_str(), access, win::FILE_SHARE_READ, nullptr, disposition, 0,
+    return win::CreateFileA(name.c_str(), access, FILE_SHARE_READ, nullptr, disposition, 0,
                             nullptr);
 }
 
@@ -32,17 +32,17 @@ TEST(RegularFiles, AFolderDoesNotOpenAsAFile) {
         bool opens;
         win::DWORD error;
     } cases[] = {
-        {"image.ucode", win::GENERIC_READ, win::OPEN_EXISTING, true, 0},
-        {"folder.ucode", win::GENERIC_READ, win::OPEN_EXISTING, false, win::ERROR_ACCESS_DENIED},
-        {"folder.ucode", win::GENERIC_WRITE, win::CREATE_ALWAYS, false, win::ERROR_ACCESS_DENIED},
-        {".\\folder.ucode", win::GENERIC_READ, win::OPEN_EXISTING, false, win::ERROR_ACCESS_DENIED},
-        {"missing.ucode", win::GENERIC_READ, win::OPEN_EXISTING, false, win::ERROR_FILE_NOT_FOUND},
+        {"image.ucode", GENERIC_READ, OPEN_EXISTING, true, 0},
+        {"folder.ucode", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED},
+        {"folder.ucode", GENERIC_WRITE, CREATE_ALWAYS, false, ERROR_ACCESS_DENIED},
+        {".\\folder.ucode", GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED},
+        {"missing.ucode", GENERIC_READ, OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         win::SetLastError(0);
         win::HANDLE file = openFile(c.name, c.access, c.disposition);
-        EXPECT_EQ(file != win::INVALID_HANDLE_VALUE, c.opens);
+        EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
         if (c.opens) {
             win::DWORD high = 0;
             EXPECT_EQ(win::GetFileSize(file, &high), 5u);
@@ -59,12 +59,12 @@ TEST(RegularFiles, AFolderDoesNotOpenAsAFile) {
 // bytes; the registry's answer and the size it reports.
 win::DWORD queryDriverValue(const char* name, win::DWORD room, win::DWORD& size) {
     win::HDEVINFO set = win::SetupDiGetClassDevsA(&kStoragePortClass, nullptr, nullptr,
-                                                  win::DIGCF_PRESENT | win::DIGCF_DEVICEINTERFACE);
+                                                  DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     win::SP_DEVINFO_DATA element{};
     element.cbSize = sizeof element;
     EXPECT_TRUE(win::SetupDiEnumDeviceInfo(set, 0, &element));
-    win::HKEY key = win::SetupDiOpenDevRegKey(set, &element, win::DICS_FLAG_GLOBAL, 0,
-                                              win::DIREG_DRV, win::KEY_READ);
+    win::HKEY key = win::SetupDiOpenDevRegKey(set, &element, DICS_FLAG_GLOBAL, 0,
+                                              DIREG_DRV, KEY_READ);
     std::vector<win::BYTE> buffer(room + 1, 0xA5);
     win::DWORD type = 0;
     size = room;
@@ -86,10 +86,10 @@ TEST(DriverKey, AnEmptyValueIsReadAsZeroBytes) {
         win::DWORD answer;
         win::DWORD size;
     } cases[] = {
-        {"Empty", 0, win::ERROR_SUCCESS, 0},
-        {"Empty", 8, win::ERROR_SUCCESS, 0},
-        {"DriverVersion", 4, win::ERROR_SUCCESS, 4},
-        {"DriverVersion", 3, win::ERROR_MORE_DATA, 4},
+        {"Empty", 0, ERROR_SUCCESS, 0},
+        {"Empty", 8, ERROR_SUCCESS, 0},
+        {"DriverVersion", 4, ERROR_SUCCESS, 4},
+        {"DriverVersion", 3, ERROR_MORE_DATA, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.room));

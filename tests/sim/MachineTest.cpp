@@ -18,8 +18,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 win::HANDLE openDevice(const char* path) {
-    return win::CreateFileA(path, win::GENERIC_READ | win::GENERIC_WRITE, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE,
-                            nullptr, win::OPEN_EXISTING, 0, nullptr);
+    return win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 // The 192-byte pass-through block for one CDB, addressed to bus 0, target 0, lun 0.
@@ -59,8 +59,8 @@ TEST_F(SimMachine, HandleValuesAreNeverReusedAndOpenOnesAreCounted) {
     for (int round = 0; round < 3; ++round) {
         win::HANDLE first = openDevice("\\\\.\\scsi0:");
         win::HANDLE second = openDevice("\\\\.\\SCSI0:");
-        ASSERT_NE(first, win::INVALID_HANDLE_VALUE);
-        ASSERT_NE(second, win::INVALID_HANDLE_VALUE);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE);
+        ASSERT_NE(second, INVALID_HANDLE_VALUE);
         EXPECT_TRUE(seen.insert(first).second);
         EXPECT_TRUE(seen.insert(second).second);
         EXPECT_EQ(machine_.openHandleCount(), 2u);
@@ -77,58 +77,58 @@ TEST_F(SimMachine, ClosingTwiceFailsAndIsCounted) {
     win::HANDLE handle = openDevice("\\\\.\\scsi0:");
     EXPECT_TRUE(win::CloseHandle(handle));
     EXPECT_FALSE(win::CloseHandle(handle));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+    EXPECT_EQ(win::GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_EQ(machine_.failedCloseCount(), 1);
     PassThrough tur(Bytes(6, 0));
     EXPECT_FALSE(tur.send(handle));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+    EXPECT_EQ(win::GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(SimMachine, UnknownDeviceAndOpenFaultsFailWithTheirErrors) {
-    EXPECT_EQ(openDevice("\\\\.\\scsi7:"), win::INVALID_HANDLE_VALUE);
-    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(openDevice("\\\\.\\scsi7:"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(win::GetLastError(), ERROR_FILE_NOT_FOUND);
 
-    machine_.failOpen("\\\\.\\scsi0:", win::ERROR_ACCESS_DENIED, 2);
+    machine_.failOpen("\\\\.\\scsi0:", ERROR_ACCESS_DENIED, 2);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(openDevice("\\\\.\\Scsi0:"), win::INVALID_HANDLE_VALUE);
-        EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+        EXPECT_EQ(openDevice("\\\\.\\Scsi0:"), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(win::GetLastError(), ERROR_ACCESS_DENIED);
     }
     win::HANDLE handle = openDevice("\\\\.\\scsi0:");
-    EXPECT_NE(handle, win::INVALID_HANDLE_VALUE);
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE);
     win::CloseHandle(handle);
 }
 
 TEST_F(SimMachine, SuccessLeavesTheLastErrorAsItWasAndEachThreadHasItsOwn) {
-    EXPECT_EQ(openDevice("\\\\.\\scsi9:"), win::INVALID_HANDLE_VALUE);
-    ASSERT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(openDevice("\\\\.\\scsi9:"), INVALID_HANDLE_VALUE);
+    ASSERT_EQ(win::GetLastError(), ERROR_FILE_NOT_FOUND);
     win::HANDLE handle = openDevice("\\\\.\\scsi0:");
     PassThrough tur(Bytes(6, 0));
     EXPECT_TRUE(tur.send(handle));
     EXPECT_TRUE(win::CloseHandle(handle));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(win::GetLastError(), ERROR_FILE_NOT_FOUND);
 
     win::DWORD otherThreads = 0xDEAD;
     std::thread([&] {
         otherThreads = win::GetLastError();
-        win::SetLastError(win::ERROR_BUSY);
+        win::SetLastError(ERROR_BUSY);
     }).join();
     EXPECT_EQ(otherThreads, 0u);
-    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(win::GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(SimMachine, IoctlFaultsHitTheirCodePathAndCount) {
     machine_.addPort(1);
     win::HANDLE port0 = openDevice("\\\\.\\scsi0:");
     win::HANDLE port1 = openDevice("\\\\.\\scsi1:");
-    machine_.failIoctl(sim::IoctlFault{win::IOCTL_SCSI_PASS_THROUGH_DIRECT, win::ERROR_SEM_TIMEOUT, 2,
+    machine_.failIoctl(sim::IoctlFault{win::IOCTL_SCSI_PASS_THROUGH_DIRECT, ERROR_SEM_TIMEOUT, 2,
                                        "\\\\.\\SCSI1:"});
-    machine_.failIoctl(sim::IoctlFault{win::IOCTL_SCSI_GET_CAPABILITIES, win::ERROR_NOT_SUPPORTED, -1, ""});
+    machine_.failIoctl(sim::IoctlFault{win::IOCTL_SCSI_GET_CAPABILITIES, ERROR_NOT_SUPPORTED, -1, ""});
 
     PassThrough tur(Bytes(6, 0));
     EXPECT_TRUE(tur.send(port0));
     for (int call = 0; call < 2; ++call) {
         EXPECT_FALSE(tur.send(port1));
-        EXPECT_EQ(win::GetLastError(), win::ERROR_SEM_TIMEOUT);
+        EXPECT_EQ(win::GetLastError(), ERROR_SEM_TIMEOUT);
     }
     EXPECT_EQ(machine_.passThroughs().size(), 1u);  // a failed call never reached the port
 
@@ -138,7 +138,7 @@ TEST_F(SimMachine, IoctlFaultsHitTheirCodePathAndCount) {
         EXPECT_FALSE(win::DeviceIoControl(handle, win::IOCTL_SCSI_GET_CAPABILITIES, &capabilities,
                                           sizeof capabilities, &capabilities, sizeof capabilities, &returned,
                                           nullptr));
-        EXPECT_EQ(win::GetLastError(), win::ERROR_NOT_SUPPORTED);
+        EXPECT_EQ(win::GetLastError(), ERROR_NOT_SUPPORTED);
     }
     ASSERT_EQ(machine_.ioctls().size(), 6u);
     EXPECT_EQ(machine_.ioctls()[1].path, "\\\\.\\scsi1:");
@@ -152,8 +152,8 @@ TEST_F(SimMachine, SystemMessagesEndInCarriageReturnLineFeedAndUnknownCodesHaveN
         SCOPED_TRACE(code);
         char* text = nullptr;
         win::DWORD length = win::FormatMessageA(
-            win::FORMAT_MESSAGE_ALLOCATE_BUFFER | win::FORMAT_MESSAGE_FROM_SYSTEM | win::FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, code, win::MAKELANGID(win::LANG_NEUTRAL, win::SUBLANG_DEFAULT), reinterpret_cast<char*>(&text),
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text),
             0, nullptr);
         ASSERT_NE(text, nullptr);
         std::string message(text, length);
@@ -164,11 +164,11 @@ TEST_F(SimMachine, SystemMessagesEndInCarriageReturnLineFeedAndUnknownCodesHaveN
     EXPECT_STREQ(sim::Machine::systemMessage(121), "The semaphore timeout period has expired.\r\n");
 
     char* text = nullptr;
-    EXPECT_EQ(win::FormatMessageA(win::FORMAT_MESSAGE_ALLOCATE_BUFFER | win::FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
+    EXPECT_EQ(win::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
                                   0xE0001234u, 0, reinterpret_cast<char*>(&text), 0, nullptr),
               0u);
     EXPECT_EQ(text, nullptr);
-    EXPECT_EQ(win::GetLastError(), win::ERROR_MR_MID_NOT_FOUND);
+    EXPECT_EQ(win::GetLastError(), ERROR_MR_MID_NOT_FOUND);
 }
 
 TEST_F(SimMachine, ClockStartsFixedAndMovesOnlyBySleepAndCommandTime) {
@@ -230,12 +230,12 @@ TEST_F(SimMachine, AbsentOrDroppedUnitIsNotConnected) {
     PassThrough tur(Bytes(6, 0));
     tur.block.Request.TargetId = 4;
     EXPECT_FALSE(tur.send(handle));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(win::GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
 
     machine_.port(0)->find(0, 0, 0)->present = false;
     PassThrough again(Bytes(6, 0));
     EXPECT_FALSE(again.send(handle));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(win::GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
     win::CloseHandle(handle);
 }
 
@@ -244,20 +244,20 @@ TEST_F(SimMachine, MalformedRequestsAreRefused) {
     PassThrough longCdb(Bytes(6, 0));
     longCdb.block.Request.CdbLength = 17;
     EXPECT_FALSE(longCdb.send(handle));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(win::GetLastError(), ERROR_INVALID_PARAMETER);
 
     PassThrough senseOutside(Bytes(6, 0));
     senseOutside.block.Request.SenseInfoOffset = 0xFFFFFFF0u;
     EXPECT_FALSE(senseOutside.send(handle));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(win::GetLastError(), ERROR_INVALID_PARAMETER);
 
     PassThrough small(Bytes(6, 0));
     win::DWORD returned = 0;
     EXPECT_FALSE(win::DeviceIoControl(handle, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &small.block, 40, &small.block,
                                       40, &returned, nullptr));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(win::GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(win::DeviceIoControl(handle, 0x00070000u, nullptr, 0, nullptr, 0, &returned, nullptr));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(win::GetLastError(), ERROR_INVALID_FUNCTION);
     win::CloseHandle(handle);
 }
 
@@ -315,7 +315,7 @@ TEST_F(SimMachine, DosDeviceListEndsInTwoNulsAndMustFit) {
     EXPECT_EQ(win::QueryDosDeviceA(nullptr, list, sizeof list), 10u);
     EXPECT_EQ(std::string(list, 10), std::string("Tape0\0C:\0\0", 10));
     EXPECT_EQ(win::QueryDosDeviceA(nullptr, list, 9), 0u);
-    EXPECT_EQ(win::GetLastError(), win::ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(win::GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
 }  // namespace

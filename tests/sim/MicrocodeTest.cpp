@@ -120,7 +120,7 @@ TEST_F(MicrocodeTest, GoodImageIsTakenAndTheDriveRebootsIntoTheNewLevel) {
     for (std::uint8_t opcode : {0x00, 0x12}) {
         auto silent = microcode.intercept(command(opcode));
         ASSERT_TRUE(silent);
-        EXPECT_EQ(silent->portError, win::ERROR_IO_DEVICE);
+        EXPECT_EQ(silent->portError, ERROR_IO_DEVICE);
     }
     EXPECT_EQ(identity.revision, "D3I0");
 
@@ -265,13 +265,13 @@ TEST_F(MicrocodeTest, DriveLostByItsPortIsFoundByARescanAfterItsReboot) {
     send(image, contiguousPieces(image.size()));
     auto lost = microcode.intercept(command(0x00));
     ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->portError, win::ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(lost->portError, ERROR_DEVICE_NOT_CONNECTED);
 
     microcode.busRescanned();  // too early: the drive still reboots
     sim::Machine::instance().advance(60);
     lost = microcode.intercept(command(0x12));
     ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->portError, win::ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(lost->portError, ERROR_DEVICE_NOT_CONNECTED);
 
     microcode.busRescanned();
     EXPECT_FALSE(microcode.intercept(command(0x12)));
@@ -286,7 +286,7 @@ TEST_F(MicrocodeTest, DriveThatNeverComesBackOrIsNeverReady) {
     microcode.busRescanned();
     auto silent = microcode.intercept(command(0x12));
     ASSERT_TRUE(silent);
-    EXPECT_EQ(silent->portError, win::ERROR_IO_DEVICE);
+    EXPECT_EQ(silent->portError, ERROR_IO_DEVICE);
 
     sim::UnitIdentity other = identity;
     sim::Microcode neverReady{other};
@@ -327,7 +327,7 @@ TEST(MicrocodeOnAPort, WriteBufferReachesTheDownloadAndTheRebootingUnitAnswersNo
 
     GenericScsiCommand tur(CDB_LENGTH_6);
     EXPECT_EQ(target.scsiExecCDB(tur), RC_CMD_ERROR);
-    EXPECT_EQ(tur.getAdditionalFailureCode(), win::ERROR_IO_DEVICE);
+    EXPECT_EQ(tur.getAdditionalFailureCode(), ERROR_IO_DEVICE);
     EXPECT_FALSE(tur.isSenseDataValid());
 
     machine.advance(20);

@@ -13,8 +13,8 @@ namespace {
 
 std::vector<std::uint8_t> queryInquiryData(const char* path, std::uint32_t size, bool& ok,
                                            win::DWORD& error) {
-    win::HANDLE port = win::CreateFileA(path, win::GENERIC_READ | win::GENERIC_WRITE, 0, nullptr,
-                                        win::OPEN_EXISTING, 0, nullptr);
+    win::HANDLE port = win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
     std::vector<std::uint8_t> buffer(size, 0);
     win::DWORD returned = 0;
     ok = win::DeviceIoControl(port, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, buffer.data(),
@@ -67,7 +67,7 @@ TEST(PortInquiryData, TooSmallABufferFailsWithInsufficientBuffer) {
     win::DWORD error = 0;
     queryInquiryData("\\\\.\\scsi0:", static_cast<std::uint32_t>(needed - 1), ok, error);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(error, win::ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(error, ERROR_INSUFFICIENT_BUFFER);
     std::vector<std::uint8_t> answer =
         queryInquiryData("\\\\.\\scsi0:", static_cast<std::uint32_t>(needed), ok, error);
     EXPECT_TRUE(ok);
@@ -125,8 +125,8 @@ TEST(ClassDevices, AnswerTheirUnitsAddressAndRouteToIt) {
     EXPECT_EQ(sim::Machine::instance().dosDeviceNames(), std::vector<std::string>{"Tape0"});
 
     win::HANDLE tape =
-        win::CreateFileA("\\\\.\\TAPE0", 0, 0, nullptr, win::OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(tape, win::INVALID_HANDLE_VALUE);
+        win::CreateFileA("\\\\.\\TAPE0", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(tape, INVALID_HANDLE_VALUE);
     win::SCSI_ADDRESS address{};
     win::DWORD returned = 0;
     ASSERT_TRUE(win::DeviceIoControl(tape, win::IOCTL_SCSI_GET_ADDRESS, nullptr, 0, &address,
@@ -151,7 +151,7 @@ TEST(ClassDevices, AnswerTheirUnitsAddressAndRouteToIt) {
     EXPECT_FALSE(win::DeviceIoControl(tape, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &request,
                                       sizeof request, &request, sizeof request, &returned,
                                       nullptr));
-    EXPECT_EQ(win::GetLastError(), win::ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(win::GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
     win::CloseHandle(tape);
 }
 

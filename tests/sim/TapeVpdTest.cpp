@@ -20,7 +20,7 @@ bool libraryReadsReady(const std::string& model, std::vector<std::uint8_t> image
     if (entry->flagOffset != zek::kLookUpLibFeature)
         return zek::isAutomationFlagClear(image.data(), std::uint32_t(image.size()),
                                           entry->flagOffset);
-    std::uint32_t value = 0;
+    win::ULONG value = 0;
     return getVPDEntryAsULong(image.data(), std::uint32_t(image.size()), "lib_feature", value) &&
            (value & 0x10000000) == 0;
 }

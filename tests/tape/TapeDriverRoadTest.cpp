@@ -61,7 +61,7 @@ TEST_F(TapeDriverRoad, SingleQueriesTakeTheTapeInterfaceOrTheModePages) {
     // Block length and buffered mode are read by MODE SENSE even here.
     machine.clearRecords();
     TapeMetaCmdQueryParam blockLength(&target, 32);
-    std::uint32_t length = 0;
+    win::ULONG length = 0;
     EXPECT_EQ(blockLength.getBlockLength(length), RC_CMD_OK);
     EXPECT_EQ(length, 4096u);
     bool writeCache = false;
@@ -103,7 +103,7 @@ TEST_F(TapeDriverRoad, DriverQueryAcceptsAShorterSleepTimerPage) {
 
 TEST_F(TapeDriverRoad, ChangesOfCompressionAndBlockLengthUseTheTapeInterface) {
     TapeMetaCmdSetParam set(&target, 32);
-    std::uint32_t previous = 0;
+    win::ULONG previous = 0;
     EXPECT_EQ(set.setBlockLength(2048, &previous), RC_CMD_OK);
     EXPECT_EQ(previous, 2048u);  // the requested length: the driver does not tell the old one
     EXPECT_EQ(drive->blockLength(), 2048u);

@@ -141,7 +141,7 @@ TEST_F(TapeParameters, QueryOfAllOnADriveRefusingModeSenseKeepsTheLastCopiedStat
 
 struct SingleQueryCase {
     ParamType type;
-    std::uint32_t value;
+    win::ULONG value;
     const char* text;
     std::uint8_t copiedPage;  // CDB byte 2 of the command copied into the query; 0: none
 };
@@ -208,7 +208,7 @@ TEST_F(TapeParameters, QueryRecognisesPagesByTheirHeadOnly) {
 TEST_F(TapeParameters, SingleGettersReportTheValueAndLogTheOutcome) {
     drive->setBlockLength(2048);
     TapeMetaCmdQueryParam query(&target, 32);
-    std::uint32_t blockLength = 0;
+    win::ULONG blockLength = 0;
     bool writeCache = false;
     bool compression = false;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
@@ -236,7 +236,7 @@ TEST_F(TapeParameters, SingleGettersReportTheValueAndLogTheOutcome) {
 TEST_F(TapeParameters, FailedBlockLengthQueryStillReportsSuccessWithTheOldValue) {
     rejectEvery(0x1A);
     TapeMetaCmdQueryParam query(&target, 32);
-    std::uint32_t blockLength = 77;
+    win::ULONG blockLength = 77;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     zektest::CaptureStdout out;
     EXPECT_EQ(query.getBlockLength(blockLength), RC_CMD_OK);
@@ -260,7 +260,7 @@ TEST_F(TapeParameters, OperationsWithoutADeviceObjectSendNothing) {
 struct SetCase {
     const char* what;
     ParamType type;
-    std::uint32_t value;
+    win::ULONG value;
     std::uint8_t pageCode, subpage;
     std::size_t offset;  // in the page
     std::uint8_t mask;
@@ -355,7 +355,7 @@ TEST_F(TapeParameters, WriteCacheSetsTheBufferedModeOfTheHeader) {
 TEST_F(TapeParameters, BlockLengthChangeSkipsTheSelectWhenTheLengthIsAlreadySet) {
     drive->setBlockLength(512);
     TapeMetaCmdSetParam set(&target, 32);
-    std::uint32_t previous = 0;
+    win::ULONG previous = 0;
     EXPECT_EQ(set.setBlockLength(512, &previous), RC_CMD_OK);
     EXPECT_EQ(previous, 512u);
     EXPECT_TRUE(sentCdbs(0x15).empty());

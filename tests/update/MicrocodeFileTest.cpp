@@ -22,7 +22,7 @@ struct LoadCase {
     std::function<void(zektest::TempWorkDir&)> setup;  // runs in the temporary directory
     const char* fileName;
     int result;
-    std::uint32_t size;
+    win::ULONG size;
     std::vector<std::string> lines;  // "{cwd}" stands for the working directory
 };
 
@@ -107,7 +107,7 @@ TEST(MicrocodeFile, TriesTheNameThenTheParentThenTheWorkingDirectory) {
         logger->setLogLevel(LOG_LEVEL_DEBUG);
         zektest::CaptureStdout out;
         unsigned char* data = reinterpret_cast<unsigned char*>(1);
-        std::uint32_t size = 99;
+        win::ULONG size = 99;
         int result = UpdateFirmware().loadBinaryMicrocodeFile(c.fileName, &data, &size);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(size, c.size);
@@ -133,7 +133,7 @@ TEST(MicrocodeFile, ContentIsTheFileByteForByte) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 13 + (i >> 8));
     dir.write("fw.bin", bytes);
     unsigned char* data = nullptr;
-    std::uint32_t size = 0;
+    win::ULONG size = 0;
     ASSERT_EQ(UpdateFirmware().loadBinaryMicrocodeFile("fw.bin", &data, &size), 0);
     ASSERT_EQ(size, bytes.size());
     EXPECT_EQ(std::memcmp(data, bytes.data(), size), 0);
@@ -146,7 +146,7 @@ TEST(MicrocodeFile, BufferThatCannotBeAllocatedGives9) {
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     zektest::CaptureStdout out;
     unsigned char* data = nullptr;
-    std::uint32_t size = 0;
+    win::ULONG size = 0;
     EXPECT_EQ(UpdateFirmware(noMemory).loadBinaryMicrocodeFile("fw.bin", &data, &size), 9);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(zektest::withoutTimes(out.lines()),
@@ -167,7 +167,7 @@ TEST(MicrocodeFile, WorkingDirectoryLongerThanItsBufferIsNotUsed) {
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     zektest::CaptureStdout out;
     unsigned char* data = nullptr;
-    std::uint32_t size = 0;
+    win::ULONG size = 0;
     EXPECT_EQ(UpdateFirmware().loadBinaryMicrocodeFile("fw.bin", &data, &size), 2);
     std::vector<std::string> lines = zektest::withoutTimes(out.lines());
     ASSERT_EQ(lines.size(), 6u);

@@ -745,7 +745,7 @@ TEST_F(FirmwareUpdate, DriveThatCannotBeOpenedAnyMoreGivesOne) {
     configure({keyOf(8) + " fw.bin E1A0"});
     writeImage("fw.bin", 8, "E1A0", 1000);
     scan();
-    sim::Machine::instance().failOpen("\\\\.\\scsi0:", win::ERROR_FILE_NOT_FOUND, -1);
+    sim::Machine::instance().failOpen("\\\\.\\scsi0:", ERROR_FILE_NOT_FOUND, -1);
     EXPECT_EQ(updateFirmwareAllDevices(0, false), 1);
     EXPECT_TRUE(logged("MAIN0000D Warning - DEVICE DISCONNECTED - RESCAN REQUIRED"));
     EXPECT_TRUE(commands(kWriteBuffer).empty());
@@ -774,7 +774,7 @@ TEST_F(FirmwareUpdate, NothingConfiguredGivesEightAlsoForADriveThatCannotBeOpene
         c.setup(dir);
         scan();
         ASSERT_EQ(listOfSupportedDevices.size(), 1u);
-        sim::Machine::instance().failOpen("\\\\.\\scsi0:", win::ERROR_FILE_NOT_FOUND, -1);
+        sim::Machine::instance().failOpen("\\\\.\\scsi0:", ERROR_FILE_NOT_FOUND, -1);
 
         EXPECT_EQ(updateFirmware(0, 0, false), 8);
         EXPECT_TRUE(logged("MAIN0000D Filename table initialization failed (FW_CONFIG_ERROR)"));

@@ -28,7 +28,7 @@ constexpr std::size_t kRecordLength = 0;
 constexpr std::size_t kNameLength = 12;
 
 std::vector<std::string> lookupLog(Bytes image, const std::string& name, bool& found,
-                                   std::uint32_t& value) {
+                                   win::ULONG& value) {
     zektest::CaptureStdout out;
     logger->setLogLevel(LOG_LEVEL_DEBUG);
     found = getVPDEntryAsULong(image.data(), std::uint32_t(image.size()), name, value);
@@ -39,7 +39,7 @@ TEST(VpdRecords, FindsTheNumberOfANamedRecordAndLogsTheMatch) {
     Bytes image = sim::vpdRecordImage(
         {record("drive_type", {'L', 'T', 'O'}), record("lib_feature", be32(0x0FFFFFFF))});
     bool found = false;
-    std::uint32_t value = 0;
+    win::ULONG value = 0;
     auto lines = lookupLog(image, "lib_feature", found, value);
     EXPECT_TRUE(found);
     EXPECT_EQ(value, 0x0FFFFFFFu);
@@ -76,7 +76,7 @@ TEST(VpdRecords, EndsOfTheWalk) {
     };
     for (auto& c : cases) {
         bool found = true;
-        std::uint32_t value = 7;
+        win::ULONG value = 7;
         EXPECT_EQ(lookupLog(c.image, "lib_feature", found, value), c.log) << c.what;
         EXPECT_FALSE(found) << c.what;
         EXPECT_EQ(value, 7u) << c.what;
@@ -86,7 +86,7 @@ TEST(VpdRecords, EndsOfTheWalk) {
 TEST(VpdRecords, NumberLookupPassesOverLongValuesWhileTextLookupTakesThem) {
     Bytes image = sim::vpdRecordImage(
         {record("lib_feature", Bytes(9, 0x41)), record("lib_feature", be32(0x1234))});
-    std::uint32_t number = 0;
+    win::ULONG number = 0;
     EXPECT_TRUE(
         getVPDEntryAsULong(image.data(), std::uint32_t(image.size()), "lib_feature", number));
     EXPECT_EQ(number, 0x1234u);
@@ -99,7 +99,7 @@ TEST(VpdRecords, NumberLookupPassesOverLongValuesWhileTextLookupTakesThem) {
 TEST(VpdRecords, EightByteValueKeepsItsLowWord) {
     Bytes image =
         sim::vpdRecordImage({record("serial", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88})});
-    std::uint32_t value = 0;
+    win::ULONG value = 0;
     EXPECT_TRUE(getVPDEntryAsULong(image.data(), std::uint32_t(image.size()), "serial", value));
     EXPECT_EQ(value, 0x55667788u);
 }
@@ -123,7 +123,7 @@ TEST(VpdRecords, LengthSweepNeverReadsPastTheData) {
         (36 + 10 + 3) + (36 + 11 + 4);  // first record, then the second's value
     for (std::size_t length = 0; length <= image.size(); ++length) {
         Bytes data(image.begin(), image.begin() + length);
-        std::uint32_t value = 0;
+        win::ULONG value = 0;
         bool found = getVPDEntryAsULong(data.data(), std::uint32_t(length), "lib_feature", value);
         EXPECT_EQ(found, length > valueEnd) << length;
         std::string text;
@@ -137,7 +137,7 @@ TEST(VpdRecords, LyingLengthsStayInsideTheData) {
     struct Case {
         const char* what;
         std::size_t field;
-        std::uint32_t value;
+        win::ULONG value;
         std::size_t cut;
     } cases[] = {
         {"name length reaching past the end", kNameLength, 0xFFFFFFF0, 60},
@@ -148,7 +148,7 @@ TEST(VpdRecords, LyingLengthsStayInsideTheData) {
         Bytes image = sim::vpdRecordImage({record("lib_feature", be32(9))});
         zek::putBe32(image.data() + c.field, c.value);
         Bytes exact(image.begin(), image.begin() + c.cut);
-        std::uint32_t value = 0;
+        win::ULONG value = 0;
         EXPECT_FALSE(
             getVPDEntryAsULong(exact.data(), std::uint32_t(exact.size()), "lib_feature", value))
             << c.what;
@@ -164,13 +164,13 @@ TEST(VpdRecords, WalkAlwaysMovesForward) {
     Bytes wrapping = sim::vpdRecordImage(
         {record("drive_type", {'L', 'T', 'O'}), record("lib_feature", be32(1))});
     zek::putBe32(wrapping.data() + kRecordLength, 0xFFFFFFFC);  // back to 0 in 32-bit positions
-    std::uint32_t found = 0;
+    win::ULONG found = 0;
     EXPECT_FALSE(
         getVPDEntryAsULong(wrapping.data(), std::uint32_t(wrapping.size()), "lib_feature", found));
     Bytes image(4096, 0);
     for (std::size_t p = 0; p + 4 <= image.size(); p += 4)
         zek::putBe32(image.data() + p, 0xFFFFFFFC);
-    std::uint32_t value = 0;
+    win::ULONG value = 0;
     EXPECT_FALSE(
         getVPDEntryAsULong(image.data(), std::uint32_t(image.size()), "lib_feature", value));
     Bytes ones(4096, 0);
