@@ -13,7 +13,7 @@ constexpr std::uint32_t kReportHeaderLength = 8;
 ChangerCmdReadElementStatus::ChangerCmdReadElementStatus(ChangerElementTypeCode type,
                                                          std::uint16_t start, std::uint16_t count,
                                                          std::uint8_t volTag, std::uint8_t dvcId,
-                                                         std::uint32_t allocationLength)
+                                                         win::ULONG allocationLength)
     : GenericScsiCommand(CDB_LENGTH_12) {
     cdb_[0] = 0xB8;
     cdb_[1] = static_cast<unsigned char>(type & 0x0F) | (volTag != 0 ? kVolTagBit : 0);
@@ -46,7 +46,7 @@ void ChangerCmdReadElementStatus::setDvcId(std::uint8_t dvcId) {
     cdb_[6] = static_cast<unsigned char>((cdb_[6] & ~kDvcIdBit) | (dvcId != 0 ? kDvcIdBit : 0));
 }
 
-ReturnCode ChangerCmdReadElementStatus::setAllocLength(std::uint32_t length) {
+ReturnCode ChangerCmdReadElementStatus::setAllocLength(win::ULONG length) {
     zek::putBe24(cdb_ + 7, length);
     return setIoDataLength(length);
 }

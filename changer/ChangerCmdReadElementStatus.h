@@ -10,7 +10,7 @@ class ChangerCmdReadElementStatus : public GenericScsiCommand {
 public:
     ChangerCmdReadElementStatus(ChangerElementTypeCode type, std::uint16_t start,
                                 std::uint16_t count, std::uint8_t volTag, std::uint8_t dvcId,
-                                std::uint32_t allocationLength);
+                                win::ULONG allocationLength);
     ZEKScsiCommand* createZEKCommand() override;
 
     void setElementTypeCode(ChangerElementTypeCode type);
@@ -18,7 +18,7 @@ public:
     void setNbrOfElements(std::uint16_t count);
     void setPVolTag(std::uint8_t volTag);
     void setDvcId(std::uint8_t dvcId);
-    ReturnCode setAllocLength(std::uint32_t length);
+    ReturnCode setAllocLength(win::ULONG length);
     void setLunId(std::uint8_t lun);
 
     bool getParamPVolTag() const;

@@ -70,7 +70,7 @@ bool isElementTypeCode(std::uint8_t code) {
 
 ChangerElementStatusPage::ChangerElementStatusPage() = default;
 
-ChangerElementStatusPage::ChangerElementStatusPage(unsigned char* data, std::uint32_t length,
+ChangerElementStatusPage::ChangerElementStatusPage(unsigned char* data, win::ULONG length,
                                                    bool dvcid)
     : data_(data), length_(length), dvcid_(dvcid) {}
 
@@ -134,7 +134,7 @@ ElemStatusDescriptor* ChangerElementStatusPage::getDescriptor(unsigned short ind
 
 std::uint16_t ChangerElementStatusPage::getMaxReportedElementAddress() const {
     std::uint16_t largest = 0;
-    for (const ElemStatusDescriptor* descriptor : descriptors_)
+    for (ElemStatusDescriptor* descriptor : descriptors_)
         largest = std::max(largest, descriptor->getElementAddress());
     return largest;
 }
@@ -167,7 +167,7 @@ void ChangerElementStatusPage::appendText(std::string& text, const std::string& 
 
 // ---------------------------------------------------------------- report
 
-ChangerElementStatusData::ChangerElementStatusData(unsigned char* data, std::uint32_t length,
+ChangerElementStatusData::ChangerElementStatusData(unsigned char* data, win::ULONG length,
                                                    bool dvcid)
     : dvcid_(dvcid), data_(data), length_(length) {}
 

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/win.h"
 #include "changer/ElemStatusDescriptor.h"
 
 class ChangerElementStatusPage {
 public:
     ChangerElementStatusPage();
     // The page header in the caller's buffer and the bytes from there to its end.
-    ChangerElementStatusPage(unsigned char* data, std::uint32_t length, bool dvcid);
+    ChangerElementStatusPage(unsigned char* data, win::ULONG length, bool dvcid);
     ~ChangerElementStatusPage();
     ChangerElementStatusPage(const ChangerElementStatusPage&) = delete;
     ChangerElementStatusPage& operator=(const ChangerElementStatusPage&) = delete;
@@ -49,7 +50,7 @@ private:
 
 class ChangerElementStatusData {
 public:
-    ChangerElementStatusData(unsigned char* data, std::uint32_t length, bool dvcid);
+    ChangerElementStatusData(unsigned char* data, win::ULONG length, bool dvcid);
     ~ChangerElementStatusData();
     ChangerElementStatusData(const ChangerElementStatusData&) = delete;
     ChangerElementStatusData& operator=(const ChangerElementStatusData&) = delete;

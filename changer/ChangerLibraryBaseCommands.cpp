@@ -196,7 +196,7 @@ ChangerLibraryBaseCommands::DescriptorTable ChangerLibraryBaseCommands::readDesc
                           cmd.getSenseDataLength());
         return table;
     }
-    std::uint32_t returned = std::min(changer_->GetTransferredDataLength(), cmd.getIoDataLength());
+    std::uint32_t returned = std::min<std::uint32_t>(changer_->GetTransferredDataLength(), cmd.getIoDataLength());
     if (!sized || returned < kReportAndPageHeaders) return table;
 
     const unsigned char* data = cmd.getIoData();
@@ -223,7 +223,7 @@ unsigned char* ChangerLibraryBaseCommands::getDescriptorTableOfReadElement(Chang
 
 // ---------------------------------------------------------------- drive and transport
 
-bool ChangerLibraryBaseCommands::compareDeviceInquiry(unsigned char* identifier, std::uint32_t length) {
+bool ChangerLibraryBaseCommands::compareDeviceInquiry(unsigned char* identifier, win::ULONG length) {
     if (device_ == nullptr || device_->getDeviceTyp() != 0x01) {
         logger->logError(kModule, kNoObjectId, "compareDeviceInquiry: Device is NULL or is not a drive");
         return false;

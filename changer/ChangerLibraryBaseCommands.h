@@ -32,7 +32,7 @@ public:
                                                    unsigned& descriptorLength, unsigned& count,
                                                    std::uint8_t& pVolTag);
     // Whether the drive's serial number occurs in the bytes.
-    bool compareDeviceInquiry(unsigned char* identifier, std::uint32_t length);
+    bool compareDeviceInquiry(unsigned char* identifier, win::ULONG length);
     // The first argument receives nothing back: it only holds the page's volume tag flag.
     bool getElementAddressOfDrive(std::uint8_t pVolTag, std::uint32_t& address, std::uint8_t& full);
     bool getElementAddressOfChanger(std::uint8_t pVolTag, std::uint32_t& address);

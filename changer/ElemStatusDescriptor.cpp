@@ -32,7 +32,7 @@ std::size_t lengthUpToZero(const unsigned char* bytes, std::size_t count) {
 
 ElemStatusDescriptor::ElemStatusDescriptor() = default;
 
-ElemStatusDescriptor::ElemStatusDescriptor(unsigned char* data, std::uint32_t length,
+ElemStatusDescriptor::ElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                            unsigned short descLength, bool primVolTag,
                                            bool altVolTag)
     : primVolTagValid_(primVolTag),
@@ -97,7 +97,7 @@ void DeviceIdentifier::decode(const unsigned char* descriptor, std::uint32_t len
 // ---------------------------------------------------------------- the type classes
 
 MediumTransportElemStatusDescriptor::MediumTransportElemStatusDescriptor(
-    unsigned char* data, std::uint32_t length, unsigned short descLength, bool primVolTag,
+    unsigned char* data, win::ULONG length, unsigned short descLength, bool primVolTag,
     bool altVolTag)
     : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
     decodeData();
@@ -110,7 +110,7 @@ void MediumTransportElemStatusDescriptor::decodeData() {
     invert_ = bit(data_, 9, 6);
 }
 
-StorageElemStatusDescriptor::StorageElemStatusDescriptor(unsigned char* data, std::uint32_t length,
+StorageElemStatusDescriptor::StorageElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                                          unsigned short descLength, bool primVolTag,
                                                          bool altVolTag)
     : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
@@ -131,7 +131,7 @@ void StorageElemStatusDescriptor::decodeData() {
 }
 
 StorageWithDVCIDElemStatusDescriptor::StorageWithDVCIDElemStatusDescriptor(
-    unsigned char* data, std::uint32_t length, unsigned short descLength, bool primVolTag,
+    unsigned char* data, win::ULONG length, unsigned short descLength, bool primVolTag,
     bool altVolTag)
     : StorageElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag,
                                   altVolTag) {
@@ -170,7 +170,7 @@ void StorageWithDVCIDElemStatusDescriptor::decodeData() {
     id_.decode(data_, length_, identifierBlockOffset());
 }
 
-IOElemStatusDescriptor::IOElemStatusDescriptor(unsigned char* data, std::uint32_t length,
+IOElemStatusDescriptor::IOElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                                unsigned short descLength, bool primVolTag,
                                                bool altVolTag)
     : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
@@ -193,7 +193,7 @@ void IOElemStatusDescriptor::decodeData() {
 }
 
 IOElemwDVCIDStatusDescriptor::IOElemwDVCIDStatusDescriptor(unsigned char* data,
-                                                           std::uint32_t length,
+                                                           win::ULONG length,
                                                            unsigned short descLength,
                                                            bool primVolTag, bool altVolTag)
     : IOElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag, altVolTag) {
@@ -234,7 +234,7 @@ void IOElemwDVCIDStatusDescriptor::decodeData() {
 }
 
 DataTransferElemStatusDescriptor::DataTransferElemStatusDescriptor(unsigned char* data,
-                                                                   std::uint32_t length,
+                                                                   win::ULONG length,
                                                                    unsigned short descLength,
                                                                    bool primVolTag, bool altVolTag)
     : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
@@ -264,7 +264,7 @@ void DataTransferElemStatusDescriptor::decodeData() {
 }
 
 DataTransferwDVCIDElemStatusDescriptor::DataTransferwDVCIDElemStatusDescriptor(
-    unsigned char* data, std::uint32_t length, unsigned short descLength, bool primVolTag,
+    unsigned char* data, win::ULONG length, unsigned short descLength, bool primVolTag,
     bool altVolTag)
     : DataTransferElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag,
                                        altVolTag) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win.h"
+
 // Marks the decoding constructor a subclass runs first: it records the values, and the
 // subclass's own decoding (which runs this class's) decodes the descriptor once.
 struct DecodedBySubclass {};
@@ -15,18 +17,18 @@ public:
     ElemStatusDescriptor();
     // The descriptor's first byte, the bytes from there to the end of the buffer, the page's
     // descriptor length and its volume tag bits. Records them only: subclasses decode.
-    ElemStatusDescriptor(unsigned char* data, std::uint32_t length, unsigned short descLength,
+    ElemStatusDescriptor(unsigned char* data, win::ULONG length, unsigned short descLength,
                          bool primVolTag, bool altVolTag = false);
     virtual ~ElemStatusDescriptor();
 
-    virtual std::uint16_t getElementAddress() const { return elementAddress_; }
-    virtual bool isExcept() const { return except_; }
-    virtual bool isFull() const { return full_; }
-    virtual std::uint8_t getAsc() const { return asc_; }
-    virtual std::uint8_t getAscq() const { return ascq_; }
-    virtual bool isSrcValid() const { return srcValid_; }
-    virtual bool isPrimVolumeTagValid() const { return primVolTagValid_; }
-    virtual std::uint16_t getSrcStorageElemAddress() const { return srcStorageElemAddress_; }
+    virtual std::uint16_t getElementAddress() { return elementAddress_; }
+    virtual bool isExcept() { return except_; }
+    virtual bool isFull() { return full_; }
+    virtual std::uint8_t getAsc() { return asc_; }
+    virtual std::uint8_t getAscq() { return ascq_; }
+    virtual bool isSrcValid() { return srcValid_; }
+    virtual bool isPrimVolumeTagValid() { return primVolTagValid_; }
+    virtual std::uint16_t getSrcStorageElemAddress() { return srcStorageElemAddress_; }
     // "<not valid>" without the tag bit, " " for an empty tag, else the tag without trailing
     // blanks (which are removed from the stored tag).
     virtual std::string getPrimVolumeTag();
@@ -78,7 +80,7 @@ struct DeviceIdentifier {
 class MediumTransportElemStatusDescriptor : public ElemStatusDescriptor {
 public:
     MediumTransportElemStatusDescriptor() = default;
-    MediumTransportElemStatusDescriptor(unsigned char* data, std::uint32_t length,
+    MediumTransportElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                         unsigned short descLength, bool primVolTag,
                                         bool altVolTag = false);
     bool isInvert() const { return invert_; }
@@ -93,7 +95,7 @@ protected:
 class StorageElemStatusDescriptor : public ElemStatusDescriptor {
 public:
     StorageElemStatusDescriptor() = default;
-    StorageElemStatusDescriptor(unsigned char* data, std::uint32_t length,
+    StorageElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                 unsigned short descLength, bool primVolTag,
                                 bool altVolTag = false);
     bool isAccess() const { return access_; }
@@ -115,7 +117,7 @@ protected:
 class StorageWithDVCIDElemStatusDescriptor : public StorageElemStatusDescriptor {
 public:
     StorageWithDVCIDElemStatusDescriptor() = default;
-    StorageWithDVCIDElemStatusDescriptor(unsigned char* data, std::uint32_t length,
+    StorageWithDVCIDElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                          unsigned short descLength, bool primVolTag,
                                          bool altVolTag = false);
     // A cartridge location record built from its values, without data.
@@ -129,6 +131,7 @@ public:
     std::uint8_t getCodeSet() const { return id_.codeSet; }
     std::uint8_t getIdentifierType() const { return id_.identifierType; }
     std::uint16_t getIdentifierLength() const { return id_.identifierLength; }
+    unsigned char* getBinary_Identifier() { return id_.identifier; }
     const unsigned char* getBinary_Identifier() const { return id_.identifier; }
     std::string toString() override;
     using ElemStatusDescriptor::toString;
@@ -142,7 +145,7 @@ private:
 class IOElemStatusDescriptor : public ElemStatusDescriptor {
 public:
     IOElemStatusDescriptor() = default;
-    IOElemStatusDescriptor(unsigned char* data, std::uint32_t length, unsigned short descLength,
+    IOElemStatusDescriptor(unsigned char* data, win::ULONG length, unsigned short descLength,
                            bool primVolTag, bool altVolTag = false);
     bool isAccess() const { return access_; }
     bool isInvert() const { return invert_; }
@@ -169,7 +172,7 @@ protected:
 class IOElemwDVCIDStatusDescriptor : public IOElemStatusDescriptor {
 public:
     IOElemwDVCIDStatusDescriptor() = default;
-    IOElemwDVCIDStatusDescriptor(unsigned char* data, std::uint32_t length,
+    IOElemwDVCIDStatusDescriptor(unsigned char* data, win::ULONG length,
                                  unsigned short descLength, bool primVolTag,
                                  bool altVolTag = false);
     bool isMediaChangerConnected() const { return mediaChangerConnected_; }
@@ -200,7 +203,7 @@ private:
 class DataTransferElemStatusDescriptor : public ElemStatusDescriptor {
 public:
     DataTransferElemStatusDescriptor() = default;
-    DataTransferElemStatusDescriptor(unsigned char* data, std::uint32_t length,
+    DataTransferElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                      unsigned short descLength, bool primVolTag,
                                      bool altVolTag = false);
     bool isAccess() const { return access_; }
@@ -236,12 +239,13 @@ protected:
 class DataTransferwDVCIDElemStatusDescriptor : public DataTransferElemStatusDescriptor {
 public:
     DataTransferwDVCIDElemStatusDescriptor() = default;
-    DataTransferwDVCIDElemStatusDescriptor(unsigned char* data, std::uint32_t length,
+    DataTransferwDVCIDElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                            unsigned short descLength, bool primVolTag,
                                            bool altVolTag = false);
     std::uint8_t getCodeSet() const { return id_.codeSet; }
     std::uint8_t getIdentifierType() const { return id_.identifierType; }
     std::uint16_t getIdentifierLength() const { return id_.identifierLength; }
+    unsigned char* getBinary_Identifier() { return id_.identifier; }
     const unsigned char* getBinary_Identifier() const { return id_.identifier; }
     std::string toString() override;
     using ElemStatusDescriptor::toString;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win.h"
+
 class IOInventory {
 public:
     IOInventory() = default;
@@ -13,7 +15,7 @@ public:
     ~IOInventory() = default;
 
     std::uint32_t getIoAddress() const { return ioAddress_; }
-    void setIoAddress(std::uint32_t address) { ioAddress_ = address; }
+    void setIoAddress(win::ULONG address) { ioAddress_ = address; }
     std::string getVolTag() const { return volTag_; }
     void setVolTag(std::string volTag) { volTag_ = std::move(volTag); }
 

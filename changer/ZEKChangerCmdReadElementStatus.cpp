@@ -180,7 +180,7 @@ std::uint16_t ZEKChangerCmdReadElementStatus::getDescriptorLength4Windows(std::u
 
 void ZEKChangerCmdReadElementStatus::setHeader(std::uint16_t firstAddress,
                                                std::uint16_t numberOfElements,
-                                               std::uint32_t byteCount) {
+                                               win::ULONG byteCount) {
     logger->logDebug("SCSI", 19,
                      "ZEKChangerCmdReadElementStatus::setHeader(), firstElemAddress %4.4Xh, nr "
                      "elems %d, datalength %d",
@@ -193,7 +193,7 @@ void ZEKChangerCmdReadElementStatus::setHeader(std::uint16_t firstAddress,
 
 bool ZEKChangerCmdReadElementStatus::setSubHeader(std::uint32_t offset, std::uint8_t type,
                                                   bool pVolTag, std::uint16_t descriptorLength,
-                                                  std::uint32_t byteCount) {
+                                                  win::ULONG byteCount) {
     if (ioData_ == nullptr || std::uint64_t(offset) + kHeaderLength > ioDataLength_) {
         logger->logDebug(
             "SCSI", 19,

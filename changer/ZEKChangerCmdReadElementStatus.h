@@ -33,9 +33,9 @@ class ZEKChangerCmdReadElementStatus : public ZEKTwinCommand {
     // A little-endian address of a byte record; 0 for none.
     static std::uint16_t getAddress(const std::uint8_t* bytes);
     void setHeader(std::uint16_t firstAddress, std::uint16_t numberOfElements,
-                   std::uint32_t byteCount);
+                   win::ULONG byteCount);
     bool setSubHeader(std::uint32_t offset, std::uint8_t type, bool pVolTag,
-                      std::uint16_t descriptorLength, std::uint32_t byteCount);
+                      std::uint16_t descriptorLength, win::ULONG byteCount);
     // Zeroes the counts of the types the request does not ask for.
     void adjustRequestedInfo(win::GET_CHANGER_PARAMETERS& parameters) const;
     ReturnCode getElemInfo(void* handle, win::GET_CHANGER_PARAMETERS& parameters);

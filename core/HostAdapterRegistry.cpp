@@ -13,7 +13,7 @@ constexpr win::DWORD kDriverValueSize = 260;
 }  // namespace
 
 std::uint32_t getDeviceRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DATA* element,
-                                        std::uint32_t property, std::string& text) {
+                                        win::ULONG property, std::string& text) {
     text.clear();
     win::BYTE* buffer = nullptr;
     win::DWORD size = 0;

@@ -127,7 +127,7 @@ ZEK_LOGGER_PRINTF_FORM(logError, LOG_LEVEL_ERROR)
 #undef ZEK_LOGGER_PRINTF_FORM
 
 bool Logger::logBinary(std::string module, unsigned short id, std::string title, const char* data,
-                       std::uint32_t length) {
+                       win::ULONG length) {
     if (level_ <= LOG_LEVEL_WARNING) return false;
     writeLine(linePrefix(module, id, "B"), title + " (" + std::to_string(length) + " bytes):");
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);

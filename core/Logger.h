@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win.h"
+
 // The printf forms format with the C runtime's printf rules; under MinGW those are its own
 // standard ones, which the compiler checks as gnu_printf.
 #if defined(__MINGW_PRINTF_FORMAT)
@@ -54,7 +56,7 @@ public:
     bool logError(std::string module, unsigned short id, const char* format, ...)
         ZEK_PRINTF_FORMAT(4, 5);
 
-    bool logBinary(std::string module, unsigned short id, std::string title, const char* data, std::uint32_t length);
+    bool logBinary(std::string module, unsigned short id, std::string title, const char* data, win::ULONG length);
 
 private:
     logLevels level_ = LOG_LEVEL_OFF;

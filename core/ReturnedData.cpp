@@ -9,7 +9,7 @@ namespace zek {
 
 std::uint32_t returnedLength(ScsiTarget& device, const ScsiCommand& command) {
     if (command.getIoData() == nullptr) return 0;
-    return std::min(command.getIoDataLength(), device.GetTransferredDataLength());
+    return std::min<std::uint32_t>(command.getIoDataLength(), device.GetTransferredDataLength());
 }
 
 void logReturnedData(const std::string& module, unsigned short id, const std::string& title,

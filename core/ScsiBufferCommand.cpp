@@ -22,11 +22,11 @@ void ScsiBufferCommand::setMode(unsigned char mode) {
 void ScsiBufferCommand::setBufferId(unsigned char bufferId) {
     cdb_[2] = bufferId;
 }
-void ScsiBufferCommand::setOffset(std::uint32_t offset) {
+void ScsiBufferCommand::setOffset(win::ULONG offset) {
     zek::putBe24(cdb_ + 3, offset & 0xFFFFFF);
 }
 
-void ScsiBufferCommand::setParameterListLength(std::uint32_t length) {
+void ScsiBufferCommand::setParameterListLength(win::ULONG length) {
     zek::putBe24(cdb_ + 6, length & 0xFFFFFF);
     setIoDataLength(length);
 }

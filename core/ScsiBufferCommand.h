@@ -11,9 +11,9 @@ class ScsiBufferCommand : public GenericScsiCommand {
     void setMode(unsigned char mode);
     void setBufferId(unsigned char bufferId);
     // The low 24 bits go into the CDB.
-    void setOffset(std::uint32_t offset);
+    void setOffset(win::ULONG offset);
     // The low 24 bits go into the CDB; the data buffer takes the whole length.
-    void setParameterListLength(std::uint32_t length);
+    void setParameterListLength(win::ULONG length);
 
   protected:
     ScsiBufferCommand(unsigned char opcode, unsigned char mode, unsigned char bufferId,

@@ -86,11 +86,11 @@ unsigned long long ScsiCmdLogSense::getAttributeValue(unsigned short code) const
     return offset == 0 ? 0 : foldValue(offset);
 }
 
-int ScsiCmdLogSense::isAttributeSupported(unsigned short code) const {
+ReturnCode ScsiCmdLogSense::isAttributeSupported(unsigned short code) const {
     return getParameterOffset(code) != 0 ? RC_CMD_OK : RC_CMD_NOT_SUPPORTED;
 }
 
-int ScsiCmdLogSense::isAttributeTypeInteger(unsigned short code) const {
+ReturnCode ScsiCmdLogSense::isAttributeTypeInteger(unsigned short code) const {
     unsigned short offset = getParameterOffset(code);
     return offset != 0 && ioData_[offset + 3] <= kIntegerBytes ? RC_CMD_OK : RC_CMD_ERROR;
 }

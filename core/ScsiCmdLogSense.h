@@ -28,9 +28,9 @@ class ScsiCmdLogSense : public GenericScsiCommand {
     unsigned short getParameterOffset(unsigned short code) const;
     unsigned long long getAttributeValue(unsigned short code) const;
     // RC_CMD_OK when the page holds the parameter, else RC_CMD_NOT_SUPPORTED.
-    int isAttributeSupported(unsigned short code) const;
+    ReturnCode isAttributeSupported(unsigned short code) const;
     // RC_CMD_OK when the parameter is there and at most eight bytes long, else RC_CMD_ERROR.
-    int isAttributeTypeInteger(unsigned short code) const;
+    ReturnCode isAttributeTypeInteger(unsigned short code) const;
     bool getParameter(unsigned short offset, unsigned short& code, unsigned char& length,
                       unsigned long long& value) const;
     std::string getAttributeValueAsString(unsigned short code) const;

@@ -18,7 +18,7 @@ ScsiCmdReportLuns::ScsiCmdReportLuns(std::uint32_t allocationLength)
     setDataDirection(DATA_DIRECTION_IN);
 }
 
-void ScsiCmdReportLuns::setAllocationLength(std::uint32_t length) {
+void ScsiCmdReportLuns::setAllocationLength(win::ULONG length) {
     zek::putBe32(cdb_ + 6, length);
     setIoDataLength(length);
 }
@@ -33,17 +33,17 @@ std::uint32_t ScsiCmdReportLuns::getNumberOfAttachedLuns() const {
     return ioDataLength_ >= 4 ? zek::getBe32(ioData_) / kEntryLength : 0;
 }
 
-unsigned long long ScsiCmdReportLuns::getAttachedLun(std::uint32_t index) const {
+unsigned long long ScsiCmdReportLuns::getAttachedLun(win::ULONG index) const {
     const unsigned char* lun = entry(index);
     return lun != nullptr ? zek::getBe64(lun) : 0;
 }
 
-unsigned char ScsiCmdReportLuns::getAddressMethod(std::uint32_t index) const {
+unsigned char ScsiCmdReportLuns::getAddressMethod(win::ULONG index) const {
     const unsigned char* lun = entry(index);
     return lun != nullptr ? lun[0] >> 6 : 0;
 }
 
-unsigned long long ScsiCmdReportLuns::getLunViaAddressMethod(std::uint32_t index) const {
+unsigned long long ScsiCmdReportLuns::getLunViaAddressMethod(win::ULONG index) const {
     const unsigned char* lun = entry(index);
     if (lun == nullptr) return 0;
     switch (lun[0] >> 6) {

@@ -10,13 +10,13 @@ class ScsiCmdReportLuns : public GenericScsiCommand {
     ZEKScsiCommand* createZEKCommand() override;
     explicit ScsiCmdReportLuns(std::uint32_t allocationLength);
 
-    void setAllocationLength(std::uint32_t length);
+    void setAllocationLength(win::ULONG length);
 
     // Decoders of the returned list; an entry outside the data buffer reads as 0.
     std::uint32_t getNumberOfAttachedLuns() const;
-    unsigned long long getAttachedLun(std::uint32_t index) const;
-    unsigned char getAddressMethod(std::uint32_t index) const;
-    unsigned long long getLunViaAddressMethod(std::uint32_t index) const;
+    unsigned long long getAttachedLun(win::ULONG index) const;
+    unsigned char getAddressMethod(win::ULONG index) const;
+    unsigned long long getLunViaAddressMethod(win::ULONG index) const;
 
   private:
     const unsigned char* entry(std::uint32_t index) const;

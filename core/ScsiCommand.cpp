@@ -33,7 +33,7 @@ ScsiCommand::~ScsiCommand() {
     delete[] cdb_;
 }
 
-ReturnCode ScsiCommand::setIoDataLength(std::uint32_t length) {
+ReturnCode ScsiCommand::setIoDataLength(win::ULONG length) {
     if (length == ioDataLength_) return RC_CMD_OK;
     bool allocated = reallocateZeroed(ioData_, length);
     ioDataLength_ = allocated ? length : 0;
@@ -52,7 +52,7 @@ ReturnCode ScsiCommand::setCdbLength(unsigned char length) {
     return allocated ? RC_CMD_OK : RC_CMD_NO_MEMORY;
 }
 
-ReturnCode ScsiCommand::setTimeOut(std::uint32_t seconds) {
+ReturnCode ScsiCommand::setTimeOut(win::ULONG seconds) {
     timeOut_ = seconds;
     unsigned opcode = cdbLength_ > 0 ? cdb_[0] : 0;
     logger->logDebug("SCSI", 0, "set CDB timeoutvalue %ld for opcode %02X set", static_cast<long>(seconds), opcode);
@@ -147,7 +147,7 @@ ReturnCode ZEKScsiCommand::setSenseDataLength(unsigned char length) {
     return rc;
 }
 
-ReturnCode ZEKScsiCommand::setIoDataLength(std::uint32_t length) {
+ReturnCode ZEKScsiCommand::setIoDataLength(win::ULONG length) {
     if (wrapped_ == nullptr) return ScsiCommand::setIoDataLength(length);
     ReturnCode rc = wrapped_->setIoDataLength(length);
     readBackBuffers();
@@ -161,7 +161,7 @@ ReturnCode ZEKScsiCommand::setCdbLength(unsigned char length) {
     return rc;
 }
 
-void ZEKScsiCommand::copyIoData(const void* source, std::uint32_t length) {
+void ZEKScsiCommand::copyIoData(const void* source, win::ULONG length) {
     if (ioDataLength_ == 0) return;
     std::memset(ioData_, 0, ioDataLength_);
     std::memcpy(ioData_, source, length < ioDataLength_ ? length : ioDataLength_);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/win.h"
+
 enum ReturnCode : std::int32_t {
     RC_CMD_OK = 0,
     RC_CMD_ERROR = 2,
@@ -39,17 +41,17 @@ public:
     ScsiCommand& operator=(const ScsiCommand&) = delete;
 
     virtual ReturnCode setSenseDataLength(unsigned char length);
-    virtual ReturnCode setIoDataLength(std::uint32_t length);
+    virtual ReturnCode setIoDataLength(win::ULONG length);
     virtual ReturnCode setCdbLength(unsigned char length);
 
-    ReturnCode setTimeOut(std::uint32_t seconds);
+    ReturnCode setTimeOut(win::ULONG seconds);
     ReturnCode setDataDirection(ScsiDataDirection direction);
     ReturnCode setCallBackFunction(void* callback);
     void setExecutionStatus(ReturnCode status) { executionStatus_ = status; }
     void setTargetStatus(unsigned char status) { targetStatus_ = status; }
     void setHostStatus(unsigned char status) { hostStatus_ = status; }
     void setTimeoutOccured(bool occurred) { timeoutOccurred_ = occurred; }
-    void setAdditionalFailureCode(std::uint32_t code) { additionalFailureCode_ = code; }
+    void setAdditionalFailureCode(win::ULONG code) { additionalFailureCode_ = code; }
 
     ReturnCode getExecutionStatus() const { return executionStatus_; }
     unsigned char getTargetStatus() const { return targetStatus_; }
@@ -127,12 +129,12 @@ public:
     ~ZEKScsiCommand() override;
 
     ReturnCode setSenseDataLength(unsigned char length) override;
-    ReturnCode setIoDataLength(std::uint32_t length) override;
+    ReturnCode setIoDataLength(win::ULONG length) override;
     ReturnCode setCdbLength(unsigned char length) override;
 
     virtual ReturnCode doOperation(void* handle) = 0;
 
-    void copyIoData(const void* source, std::uint32_t length);
+    void copyIoData(const void* source, win::ULONG length);
     ReturnCode doPassthroughCommand(void* handle);
 
     GenericScsiCommand* getWrappedCommand() const { return wrapped_; }

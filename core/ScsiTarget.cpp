@@ -312,9 +312,9 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     return result;
 }
 
-std::uint32_t ScsiTarget::GetTransferredDataLength() { return transferredDataLength_; }
+win::ULONG ScsiTarget::GetTransferredDataLength() { return transferredDataLength_; }
 
-std::uint32_t ScsiTarget::GetMaximumTransferLength() {
+win::ULONG ScsiTarget::GetMaximumTransferLength() {
     if (!isOpened()) return 0;
     win::STORAGE_PROPERTY_QUERY query{};
     query.PropertyId = win::StorageAdapterProperty;
@@ -350,7 +350,7 @@ std::uint32_t ScsiTarget::GetMaximumTransferLength() {
     }
     // In 64 bits: a large page count must not wrap round to a small limit.
     std::uint64_t limit = physicalPages != 0 ? std::uint64_t(physicalPages - 1) * kPageSize : 0;
-    if (maximumTransferLength_ > limit) maximumTransferLength_ = static_cast<std::uint32_t>(limit);
+    if (maximumTransferLength_ > limit) maximumTransferLength_ = static_cast<win::ULONG>(limit);
     logger->logDebug("SCSI", 0, "%s: Adapter Capabilities: MaximumTransferLength (%lu)", driverName_.c_str(),
                      static_cast<unsigned long>(maximumTransferLength_));
     return maximumTransferLength_;

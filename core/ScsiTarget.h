@@ -31,8 +31,8 @@ public:
     virtual ReturnCode openDevice();
     virtual ReturnCode closeDevice();
     virtual ReturnCode retrieveInitialInquiryData();
-    virtual std::uint32_t GetTransferredDataLength();
-    virtual std::uint32_t GetMaximumTransferLength();
+    virtual win::ULONG GetTransferredDataLength();
+    virtual win::ULONG GetMaximumTransferLength();
 
     ReturnCode resetDevice();
     bool isOpened() const;
@@ -125,8 +125,8 @@ protected:
     // by setProperty: every command reads its time-out here instead of searching the map.
     std::array<std::uint32_t, 256> opcodeTimeouts_{};
     // The two length words: copies start with their own.
-    std::uint32_t transferredDataLength_ = 0;
-    std::uint32_t maximumTransferLength_ = 0;
+    win::ULONG transferredDataLength_ = 0;
+    win::ULONG maximumTransferLength_ = 0;
 };
 
 // Replaces *buffer (deleting a previous array with delete[]) with a new[]-allocated array holding

@@ -10,7 +10,7 @@ class ZEKChangerCmdRequestSense : public ZEKScsiCommand {
   public:
     ZEKChangerCmdRequestSense();
     // With a data buffer of `length` bytes (32 when 0) for the sense data.
-    explicit ZEKChangerCmdRequestSense(std::uint32_t length);
+    explicit ZEKChangerCmdRequestSense(win::ULONG length);
     explicit ZEKChangerCmdRequestSense(GenericScsiCommand* generic);
 
     ReturnCode doOperation(void* handle) override;

@@ -18,7 +18,7 @@ ZEKScsiCmdRequestSense::ZEKScsiCmdRequestSense() : ZEKScsiCommand(CDB_LENGTH_6) 
     setCmdCode(kRequestSenseOpcode);
 }
 
-ZEKScsiCmdRequestSense::ZEKScsiCmdRequestSense(std::uint32_t length) : ZEKScsiCmdRequestSense() {
+ZEKScsiCmdRequestSense::ZEKScsiCmdRequestSense(win::ULONG length) : ZEKScsiCmdRequestSense() {
     sizeSenseBuffer(*this, length);
 }
 
@@ -29,7 +29,7 @@ ZEKChangerCmdRequestSense::ZEKChangerCmdRequestSense() : ZEKScsiCommand(CDB_LENG
     setCmdCode(kRequestSenseOpcode);
 }
 
-ZEKChangerCmdRequestSense::ZEKChangerCmdRequestSense(std::uint32_t length)
+ZEKChangerCmdRequestSense::ZEKChangerCmdRequestSense(win::ULONG length)
     : ZEKChangerCmdRequestSense() {
     sizeSenseBuffer(*this, length);
 }

@@ -10,7 +10,7 @@ class ZEKScsiCmdRequestSense : public ZEKScsiCommand {
   public:
     ZEKScsiCmdRequestSense();
     // With a data buffer of `length` bytes (32 when 0) for the sense data.
-    explicit ZEKScsiCmdRequestSense(std::uint32_t length);
+    explicit ZEKScsiCmdRequestSense(win::ULONG length);
     explicit ZEKScsiCmdRequestSense(GenericScsiCommand* generic);
 
     ReturnCode doOperation(void* handle) override;

@@ -77,7 +77,7 @@ void ZEKSecurityProtocolTwin::setSecurityProtocolSpecific(unsigned short specifi
     zek::putBe16(getCdb() + 2, specific);
 }
 
-ReturnCode ZEKSecurityProtocolTwin::setSecurityProtocolLength(std::uint32_t length) {
+ReturnCode ZEKSecurityProtocolTwin::setSecurityProtocolLength(win::ULONG length) {
     zek::putBe32(getCdb() + 6, length);
     return setIoDataLength(length);
 }

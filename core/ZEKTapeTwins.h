@@ -153,7 +153,7 @@ class ZEKSecurityProtocolTwin : public ZEKTwinCommand {
     void setSecurityProtocol(unsigned char protocol);
     void setSecurityProtocolSpecific(unsigned short specific);
     // Writes the length and sizes the data buffer to it: 0, or 6 when memory runs out.
-    ReturnCode setSecurityProtocolLength(std::uint32_t length);
+    ReturnCode setSecurityProtocolLength(win::ULONG length);
 
   protected:
     using ZEKTwinCommand::ZEKTwinCommand;

@@ -132,7 +132,7 @@ bool ScsiPort::passThrough(IoctlCall& call, UnitSlot* owned) {
     }
 
     sptd.ScsiStatus = reply.status;
-    sptd.DataTransferLength = std::min(reply.transferred, sptd.DataTransferLength);
+    sptd.DataTransferLength = std::min<win::ULONG>(reply.transferred, sptd.DataTransferLength);
     std::memcpy(call.out, &sptd, sizeof sptd);
     if (sptd.SenseInfoLength != 0) {
         std::uint8_t* senseArea = call.out + sptd.SenseInfoOffset;

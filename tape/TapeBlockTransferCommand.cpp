@@ -16,7 +16,7 @@ TapeBlockTransferCommand::TapeBlockTransferCommand(unsigned char opcode,
     setDataDirection(direction);
 }
 
-void TapeBlockTransferCommand::setTransferLength(std::uint32_t transferLength) {
+void TapeBlockTransferCommand::setTransferLength(win::ULONG transferLength) {
     zek::putBe24(cdb_ + 2, transferLength);
 }
 void TapeBlockTransferCommand::setFixedFlag(bool fixed) {

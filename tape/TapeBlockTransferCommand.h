@@ -10,7 +10,7 @@
 class TapeBlockTransferCommand : public GenericScsiCommand {
 public:
     // Writes the CDB field only; the data buffer keeps its length.
-    void setTransferLength(std::uint32_t transferLength);
+    void setTransferLength(win::ULONG transferLength);
     void setFixedFlag(bool fixed);
 
 protected:

@@ -2,7 +2,7 @@
 
 #include "tape/TapeFields.h"
 
-TapeCmdLocate::TapeCmdLocate(bool immed, std::uint32_t blockAddr)
+TapeCmdLocate::TapeCmdLocate(bool immed, win::ULONG blockAddr)
     : GenericScsiCommand(CDB_LENGTH_10) {
     cdb_[0] = 0x2B;
     setImmedFlag(immed);
@@ -13,6 +13,6 @@ TapeCmdLocate::TapeCmdLocate(bool immed, std::uint32_t blockAddr)
 void TapeCmdLocate::setImmedFlag(bool immed) {
     zek::setFlag(cdb_[1], 0x01, immed);
 }
-void TapeCmdLocate::setBlockAddr(std::uint32_t blockAddr) {
+void TapeCmdLocate::setBlockAddr(win::ULONG blockAddr) {
     zek::putBe32(cdb_ + 3, blockAddr);
 }

@@ -9,8 +9,8 @@
 class TapeCmdLocate : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
-    TapeCmdLocate(bool immed, std::uint32_t blockAddr);
+    TapeCmdLocate(bool immed, win::ULONG blockAddr);
 
     void setImmedFlag(bool immed);
-    void setBlockAddr(std::uint32_t blockAddr);
+    void setBlockAddr(win::ULONG blockAddr);
 };

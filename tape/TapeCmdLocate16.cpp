@@ -9,7 +9,7 @@ constexpr unsigned long long kLow56Bits = 0x00FFFFFFFFFFFFFFull;
 
 }  // namespace
 
-TapeCmdLocate16::TapeCmdLocate16(bool immed, unsigned long long blockId, std::uint32_t partition)
+TapeCmdLocate16::TapeCmdLocate16(bool immed, unsigned long long blockId, win::ULONG partition)
     : GenericScsiCommand(CDB_LENGTH_16) {
     cdb_[0] = 0x92;
     cdb_[1] = kChangePartition;
@@ -28,7 +28,7 @@ void TapeCmdLocate16::setBlockAdr(unsigned long long id) {
     blockId = id;
 }
 
-void TapeCmdLocate16::setPartitionNumber(std::uint32_t partition) {
+void TapeCmdLocate16::setPartitionNumber(win::ULONG partition) {
     cdb_[3] = static_cast<unsigned char>(partition);
     if (partition != 0) cdb_[1] |= kChangePartition;
     partitionNumber = partition;

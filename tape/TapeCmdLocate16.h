@@ -9,13 +9,13 @@
 class TapeCmdLocate16 : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
-    TapeCmdLocate16(bool immed, unsigned long long blockId, std::uint32_t partition);
+    TapeCmdLocate16(bool immed, unsigned long long blockId, win::ULONG partition);
 
     void setImmedFlag(bool immed);
     // Bytes 4-11 take the low 56 bits of the identifier: byte 4 is always 0.
     void setBlockAdr(unsigned long long blockId);
     // A partition other than 0 sets the change partition bit; nothing clears it.
-    void setPartitionNumber(std::uint32_t partition);
+    void setPartitionNumber(win::ULONG partition);
     std::uint32_t getPartitionNumber() const { return partitionNumber; }
     unsigned long long getBlockId() const { return blockId; }
 

@@ -2,7 +2,7 @@
 
 #include "tape/TapeFields.h"
 
-TapeCmdLogSelect::TapeCmdLogSelect(bool pcr, unsigned char pageControl, std::uint32_t length)
+TapeCmdLogSelect::TapeCmdLogSelect(bool pcr, unsigned char pageControl, win::ULONG length)
     : GenericScsiCommand(CDB_LENGTH_10) {
     cdb_[0] = 0x4C;
     setPcrFlag(pcr);

@@ -9,7 +9,7 @@ class TapeCmdLogSelect : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
     // A length above 65535 is cut to 65535, the most the CDB's length field holds.
-    TapeCmdLogSelect(bool pcr, unsigned char pageControl, std::uint32_t length);
+    TapeCmdLogSelect(bool pcr, unsigned char pageControl, win::ULONG length);
 
     void setPcrFlag(bool pcr);
     // CDB byte 2 becomes the page control in bits 7-6.

@@ -9,7 +9,7 @@ constexpr unsigned char kBlockDescriptorLength = 8;
 
 }  // namespace
 
-TapeCmdModeSelect6::TapeCmdModeSelect6(unsigned char bufferedMode, std::uint32_t blockLength)
+TapeCmdModeSelect6::TapeCmdModeSelect6(unsigned char bufferedMode, win::ULONG blockLength)
     : GenericScsiCommand(CDB_LENGTH_6) {
     cdb_[0] = 0x15;
     cdb_[1] = 0x10;  // page format
@@ -26,6 +26,6 @@ void TapeCmdModeSelect6::setBufferedMode(unsigned char bufferedMode) {
         ioData_[2] = static_cast<unsigned char>((bufferedMode & 0x01) << 4);
 }
 
-void TapeCmdModeSelect6::setBlockLength(std::uint32_t blockLength) {
+void TapeCmdModeSelect6::setBlockLength(win::ULONG blockLength) {
     if (ioDataLength_ >= kParameterLength) zek::putBe24(ioData_ + 9, blockLength);
 }

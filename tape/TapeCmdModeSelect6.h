@@ -9,10 +9,10 @@
 class TapeCmdModeSelect6 : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
-    TapeCmdModeSelect6(unsigned char bufferedMode, std::uint32_t blockLength);
+    TapeCmdModeSelect6(unsigned char bufferedMode, win::ULONG blockLength);
 
     // Data byte 2: bit 0 of the value goes into the buffered mode field.
     void setBufferedMode(unsigned char bufferedMode);
     // Data bytes 9-11: the block length of the block descriptor.
-    void setBlockLength(std::uint32_t blockLength);
+    void setBlockLength(win::ULONG blockLength);
 };

@@ -10,7 +10,7 @@ constexpr std::uint32_t kKeyLength = 8;
 }  // namespace
 
 TapeCmdPersistentReserveIn::TapeCmdPersistentReserveIn(PersistReserveInServiceAction serviceAction,
-                                                       std::uint32_t length)
+                                                       win::ULONG length)
     : GenericScsiCommand(CDB_LENGTH_10) {
     cdb_[0] = 0x5E;
     setServiceAction(serviceAction);

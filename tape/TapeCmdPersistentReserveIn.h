@@ -11,7 +11,7 @@ class TapeCmdPersistentReserveIn : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
     // A length above 65535 is cut to 65535, the most the CDB's length field holds.
-    TapeCmdPersistentReserveIn(PersistReserveInServiceAction serviceAction, std::uint32_t length);
+    TapeCmdPersistentReserveIn(PersistReserveInServiceAction serviceAction, win::ULONG length);
 
     void setServiceAction(PersistReserveInServiceAction serviceAction);
     // CDB bytes 7-8 and the data buffer get the same length (at most 65535).

@@ -4,7 +4,7 @@
 
 TapeCmdPersistentReserveOut::TapeCmdPersistentReserveOut(
     PersistReserveOutServiceAction serviceAction, PersistReserveOutReservationType reservationType,
-    std::uint32_t length)
+    win::ULONG length)
     : GenericScsiCommand(CDB_LENGTH_10) {
     cdb_[0] = 0x5F;
     setServiceAction(serviceAction);

@@ -13,7 +13,7 @@ public:
     // A length above 65535 is cut to 65535, the most the CDB's length field holds.
     TapeCmdPersistentReserveOut(PersistReserveOutServiceAction serviceAction,
                                 PersistReserveOutReservationType reservationType,
-                                std::uint32_t length);
+                                win::ULONG length);
 
     void setServiceAction(PersistReserveOutServiceAction serviceAction);
     void setReservationType(PersistReserveOutReservationType reservationType);

@@ -2,7 +2,7 @@
 
 #include "tape/TapeFields.h"
 
-TapeCmdRead6::TapeCmdRead6(std::uint32_t transferLength, std::uint32_t bufferLength, bool sili,
+TapeCmdRead6::TapeCmdRead6(win::ULONG transferLength, win::ULONG bufferLength, bool sili,
                            bool fixed)
     : TapeBlockTransferCommand(0x08, transferLength, bufferLength, fixed, 2100, DATA_DIRECTION_IN) {
     setSiliFlag(sili);

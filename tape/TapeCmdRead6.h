@@ -8,7 +8,7 @@
 class TapeCmdRead6 : public TapeBlockTransferCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
-    TapeCmdRead6(std::uint32_t transferLength, std::uint32_t bufferLength, bool sili, bool fixed);
+    TapeCmdRead6(win::ULONG transferLength, win::ULONG bufferLength, bool sili, bool fixed);
 
     void setSiliFlag(bool sili);
 };

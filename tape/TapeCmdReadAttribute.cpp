@@ -11,7 +11,7 @@ constexpr std::uint32_t kEntryHeadLength = 5;
 
 TapeCmdReadAttribute::TapeCmdReadAttribute(unsigned char action, unsigned char volume,
                                            unsigned char partition, unsigned short firstAttributeId,
-                                           std::uint32_t length)
+                                           win::ULONG length)
     : GenericScsiCommand(CDB_LENGTH_16) {
     cdb_[0] = 0x8C;
     setAction(action);

@@ -11,7 +11,7 @@ class TapeCmdReadAttribute : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReadAttribute(unsigned char action, unsigned char volume, unsigned char partition,
-                         unsigned short firstAttributeId, std::uint32_t length);
+                         unsigned short firstAttributeId, win::ULONG length);
 
     void setAction(unsigned char action);
     void setVolumeNumber(unsigned char volume);

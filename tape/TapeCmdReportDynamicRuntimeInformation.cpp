@@ -4,7 +4,7 @@
 
 TapeCmdReportDynamicRuntimeInformation::TapeCmdReportDynamicRuntimeInformation(
     unsigned char serviceAction, unsigned short firstAttribute, unsigned short lastAttribute,
-    std::uint32_t length)
+    win::ULONG length)
     : GenericScsiCommand(CDB_LENGTH_12) {
     cdb_[0] = 0xD1;
     setServiceAction(serviceAction);
@@ -25,7 +25,7 @@ void TapeCmdReportDynamicRuntimeInformation::setLastAttribute(unsigned short id)
     zek::putBe16(cdb_ + 4, id);
 }
 
-ReturnCode TapeCmdReportDynamicRuntimeInformation::setAllocationLength(std::uint32_t length) {
+ReturnCode TapeCmdReportDynamicRuntimeInformation::setAllocationLength(win::ULONG length) {
     zek::putBe32(cdb_ + 6, length);
     return setIoDataLength(length);
 }

@@ -11,12 +11,12 @@ public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReportDynamicRuntimeInformation(unsigned char serviceAction,
                                            unsigned short firstAttribute,
-                                           unsigned short lastAttribute, std::uint32_t length);
+                                           unsigned short lastAttribute, win::ULONG length);
 
     void setServiceAction(unsigned char serviceAction);
     void setFirstAttribute(unsigned short id);
     void setLastAttribute(unsigned short id);
-    ReturnCode setAllocationLength(std::uint32_t length);
+    ReturnCode setAllocationLength(win::ULONG length);
     unsigned char getServiceAction() const;
     // The available-data count of the answer; 0 when not returned.
     std::uint32_t getAvailableData() const;

@@ -2,7 +2,7 @@
 
 #include "tape/TapeFields.h"
 
-TapeCmdReportTimeStamp::TapeCmdReportTimeStamp(std::uint32_t length)
+TapeCmdReportTimeStamp::TapeCmdReportTimeStamp(win::ULONG length)
     : GenericScsiCommand(CDB_LENGTH_12) {
     cdb_[0] = 0xA3;
     cdb_[1] = 0x0F;  // service action: report timestamp

@@ -8,7 +8,7 @@
 class TapeCmdReportTimeStamp : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
-    explicit TapeCmdReportTimeStamp(std::uint32_t length);
+    explicit TapeCmdReportTimeStamp(win::ULONG length);
 
     // Data bytes 4-9; 0 when the data buffer does not hold them.
     std::uint64_t getTimeStamp() const;

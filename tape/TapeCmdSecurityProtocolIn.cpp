@@ -2,5 +2,5 @@
 
 TapeCmdSecurityProtocolIn::TapeCmdSecurityProtocolIn(unsigned char protocol,
                                                      unsigned short protocolSpecific,
-                                                     std::uint32_t length)
+                                                     win::ULONG length)
     : TapeSecurityProtocolCommand(0xA2, protocol, protocolSpecific, length, DATA_DIRECTION_IN) {}

@@ -10,5 +10,5 @@ class TapeCmdSecurityProtocolIn : public TapeSecurityProtocolCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdSecurityProtocolIn(unsigned char protocol, unsigned short protocolSpecific,
-                              std::uint32_t length);
+                              win::ULONG length);
 };

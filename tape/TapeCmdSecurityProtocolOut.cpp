@@ -2,5 +2,5 @@
 
 TapeCmdSecurityProtocolOut::TapeCmdSecurityProtocolOut(unsigned char protocol,
                                                        unsigned short protocolSpecific,
-                                                       std::uint32_t length)
+                                                       win::ULONG length)
     : TapeSecurityProtocolCommand(0xB5, protocol, protocolSpecific, length, DATA_DIRECTION_OUT) {}

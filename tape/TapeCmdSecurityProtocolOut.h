@@ -10,5 +10,5 @@ class TapeCmdSecurityProtocolOut : public TapeSecurityProtocolCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdSecurityProtocolOut(unsigned char protocol, unsigned short protocolSpecific,
-                               std::uint32_t length);
+                               win::ULONG length);
 };

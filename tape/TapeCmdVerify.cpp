@@ -3,7 +3,7 @@
 #include "tape/TapeFields.h"
 
 TapeCmdVerify::TapeCmdVerify(bool fixed, bool bytcmp, bool immed, bool vbf, bool vlbpm, bool vte,
-                             std::uint32_t length)
+                             win::ULONG length)
     : GenericScsiCommand(CDB_LENGTH_6) {
     cdb_[0] = 0x13;
     setFixedFlag(fixed);
@@ -34,6 +34,6 @@ void TapeCmdVerify::setVlbmpmFlag(bool vlbpm) {
 void TapeCmdVerify::setVteFlag(bool vte) {
     zek::setFlag(cdb_[1], 0x20, vte);
 }
-void TapeCmdVerify::setVerifyLength(std::uint32_t length) {
+void TapeCmdVerify::setVerifyLength(win::ULONG length) {
     zek::putBe24(cdb_ + 2, length);
 }

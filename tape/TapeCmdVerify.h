@@ -9,7 +9,7 @@ class TapeCmdVerify : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdVerify(bool fixed, bool bytcmp, bool immed, bool vbf, bool vlbpm, bool vte,
-                  std::uint32_t length);
+                  win::ULONG length);
 
     void setFixedFlag(bool fixed);
     void setBytcmpFlag(bool bytcmp);
@@ -17,5 +17,5 @@ public:
     void setVbfFlag(bool vbf);
     void setVlbmpmFlag(bool vlbpm);
     void setVteFlag(bool vte);
-    void setVerifyLength(std::uint32_t length);
+    void setVerifyLength(win::ULONG length);
 };

@@ -8,5 +8,5 @@
 class TapeCmdWrite6 : public TapeBlockTransferCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
-    TapeCmdWrite6(std::uint32_t transferLength, std::uint32_t bufferLength, bool fixed);
+    TapeCmdWrite6(win::ULONG transferLength, win::ULONG bufferLength, bool fixed);
 };

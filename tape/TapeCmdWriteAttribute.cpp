@@ -3,7 +3,7 @@
 #include "tape/TapeFields.h"
 
 TapeCmdWriteAttribute::TapeCmdWriteAttribute(unsigned char volume, unsigned char partition,
-                                             std::uint32_t length)
+                                             win::ULONG length)
     : GenericScsiCommand(CDB_LENGTH_16) {
     cdb_[0] = 0x8D;
     setVolumeNumber(volume);

@@ -8,7 +8,7 @@
 class TapeCmdWriteAttribute : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
-    TapeCmdWriteAttribute(unsigned char volume, unsigned char partition, std::uint32_t length);
+    TapeCmdWriteAttribute(unsigned char volume, unsigned char partition, win::ULONG length);
 
     void setVolumeNumber(unsigned char volume);
     void setPartNumber(unsigned char partition);

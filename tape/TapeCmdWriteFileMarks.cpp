@@ -2,7 +2,7 @@
 
 #include "tape/TapeFields.h"
 
-TapeCmdWriteFileMarks::TapeCmdWriteFileMarks(bool immed, std::uint32_t count)
+TapeCmdWriteFileMarks::TapeCmdWriteFileMarks(bool immed, win::ULONG count)
     : GenericScsiCommand(CDB_LENGTH_6) {
     cdb_[0] = 0x10;
     setImmedFlag(immed);
@@ -13,6 +13,6 @@ TapeCmdWriteFileMarks::TapeCmdWriteFileMarks(bool immed, std::uint32_t count)
 void TapeCmdWriteFileMarks::setImmedFlag(bool immed) {
     zek::setFlag(cdb_[1], 0x01, immed);
 }
-void TapeCmdWriteFileMarks::setFileMarkCount(std::uint32_t count) {
+void TapeCmdWriteFileMarks::setFileMarkCount(win::ULONG count) {
     zek::putBe24(cdb_ + 2, count);
 }

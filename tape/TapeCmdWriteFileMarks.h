@@ -9,8 +9,8 @@
 class TapeCmdWriteFileMarks : public GenericScsiCommand {
 public:
     ZEKScsiCommand* createZEKCommand() override;
-    TapeCmdWriteFileMarks(bool immed, std::uint32_t count);
+    TapeCmdWriteFileMarks(bool immed, win::ULONG count);
 
     void setImmedFlag(bool immed);
-    void setFileMarkCount(std::uint32_t count);
+    void setFileMarkCount(win::ULONG count);
 };

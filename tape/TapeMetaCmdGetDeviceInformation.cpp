@@ -56,7 +56,9 @@ ReturnCode TapeMetaCmdGetDeviceInformation::inquire() {
 
 ReturnCode TapeMetaCmdGetDeviceInformation::queryBlockLength() {
     TapeMetaCmdQueryParam query(target, kBlockLengthQuerySenseLength);
-    ReturnCode rc = query.getBlockLength(information.blockSize);
+    win::ULONG blockSize = information.blockSize;
+    ReturnCode rc = query.getBlockLength(blockSize);
+    information.blockSize = blockSize;
     logger->logDebug("SCSI", 0, "queryDeviceInformation() getBlockSize rc:%d",
                      static_cast<int>(rc));
     takeoverCmdData(query);

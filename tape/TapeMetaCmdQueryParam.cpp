@@ -156,7 +156,7 @@ ReturnCode TapeMetaCmdQueryParam::querySingle(const SingleQuery& single) {
     return rc;
 }
 
-ReturnCode TapeMetaCmdQueryParam::getBlockLength(std::uint32_t& blockLength) {
+ReturnCode TapeMetaCmdQueryParam::getBlockLength(win::ULONG& blockLength) {
     ReturnCode rc = querySingle(kBlockLengthQuery);
     if (rc == RC_CMD_OK) blockLength = value;
     return rc;

@@ -23,7 +23,7 @@ class TapeMetaCmdQueryParam : public TapeMetaCommands {
     ReturnCode queryParameter();
 
     // Single settings; on success they store the value (the bool ones value == 1).
-    ReturnCode getBlockLength(std::uint32_t& blockLength);
+    ReturnCode getBlockLength(win::ULONG& blockLength);
     ReturnCode getWriteCache(bool* writeCache);
     ReturnCode getCompression(bool* compression);
 

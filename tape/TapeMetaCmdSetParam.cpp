@@ -246,7 +246,7 @@ ReturnCode TapeMetaCmdSetParam::setWriteCache(bool on) {
                      "TapeMetaCommands::setWriteCache(), setting %d succeeded!");
 }
 
-ReturnCode TapeMetaCmdSetParam::setImmediateMode(std::uint32_t mode) {
+ReturnCode TapeMetaCmdSetParam::setImmediateMode(win::ULONG mode) {
     return setAndLog(PARAM_IMMEDIATE_MODE, mode,
                      "TapeMetaCommands::setImmediateMode(), setting %d failed",
                      "TapeMetaCommands::setImmediateMode(), setting %d succeeded");
@@ -267,7 +267,7 @@ ReturnCode TapeMetaCmdSetParam::setSILIMode(bool on) {
     return rc;
 }
 
-ReturnCode TapeMetaCmdSetParam::setBlockLength(std::uint32_t length, std::uint32_t* previous) {
+ReturnCode TapeMetaCmdSetParam::setBlockLength(win::ULONG length, win::ULONG* previous) {
     ReturnCode rc = setSingle(PARAM_BLOCK_SIZE, length);
     if (rc != RC_CMD_OK)
         logger->logDebug("SCSI", 0, "TapeMetaCommands::setBlockLength(), setting %ld failed",

@@ -29,11 +29,11 @@ class TapeMetaCmdSetParam : public TapeMetaCommands {
 
     ReturnCode setCompression(bool on);
     ReturnCode setWriteCache(bool on);
-    ReturnCode setImmediateMode(std::uint32_t mode);
+    ReturnCode setImmediateMode(win::ULONG mode);
     ReturnCode setSILIMode(bool on);
     // `previous`, when given, receives the length the drive used before (the requested one on
     // the driver road).
-    ReturnCode setBlockLength(std::uint32_t length, std::uint32_t* previous);
+    ReturnCode setBlockLength(win::ULONG length, win::ULONG* previous);
 
   private:
     struct GenericChange {

@@ -23,7 +23,7 @@ void TapeSecurityProtocolCommand::setSecurityProtocolSpecific(unsigned short pro
     zek::putBe16(cdb_ + 2, protocolSpecific);
 }
 
-ReturnCode TapeSecurityProtocolCommand::setSecurityProtocolLength(std::uint32_t length) {
+ReturnCode TapeSecurityProtocolCommand::setSecurityProtocolLength(win::ULONG length) {
     zek::putBe32(cdb_ + 6, length);
     return setIoDataLength(length);
 }

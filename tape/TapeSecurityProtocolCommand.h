@@ -11,7 +11,7 @@ public:
     void setSecurityProtocol(unsigned char protocol);
     void setSecurityProtocolSpecific(unsigned short protocolSpecific);
     // Writes the CDB field and resizes the data buffer to the length.
-    ReturnCode setSecurityProtocolLength(std::uint32_t length);
+    ReturnCode setSecurityProtocolLength(win::ULONG length);
 
 protected:
     TapeSecurityProtocolCommand(unsigned char opcode, unsigned char protocol,

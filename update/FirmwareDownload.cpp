@@ -126,7 +126,7 @@ int UpdateFirmware::wait4DriveReady(ScsiTarget* target) {
 }
 
 int UpdateFirmware::performFirmwareUpdate(ScsiTarget* target, unsigned char* data,
-                                          std::uint32_t size) {
+                                          win::ULONG size) {
     if (size > kLargestMicrocode) {
         logger->logDebug(
             "VEVE", 8,
@@ -138,7 +138,7 @@ int UpdateFirmware::performFirmwareUpdate(ScsiTarget* target, unsigned char* dat
     writeBuffer.setMode(2);
     writeBuffer.setBufferId(4);
     for (std::uint32_t offset = 0; offset < size;) {
-        std::uint32_t piece = std::min(size - offset, kPieceSize);
+        std::uint32_t piece = std::min<std::uint32_t>(size - offset, kPieceSize);
         writeBuffer.setOffset(offset);
         writeBuffer.setParameterListLength(piece);
         bool sized = writeBuffer.getIoData() != nullptr && writeBuffer.getIoDataLength() >= piece;

@@ -31,7 +31,7 @@ void logOpenFailure(const char* headline, const char* failure, const std::string
 }  // namespace
 
 int UpdateFirmware::loadBinaryMicrocodeFile(const char* name, unsigned char** data,
-                                            std::uint32_t* size) {
+                                            win::ULONG* size) {
     *data = nullptr;
     *size = 0;
     win::HANDLE file = openForReading(name);

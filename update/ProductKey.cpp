@@ -34,7 +34,7 @@ std::string trimmed(const char* text) {
 }
 
 void checkLibFeature(unsigned char* data, std::uint32_t length, std::string& key) {
-    std::uint32_t value = 0;
+    win::ULONG value = 0;
     if (!getVPDEntryAsULong(data, length, "lib_feature", value)) {
         logger->logDebug("MAIN", 0, "::getVPDEntryAsUlong failed");
         return;

@@ -168,7 +168,7 @@ int UpdateFirmware::updateOpenedDevice(ScsiTarget* target, bool force, unsigned 
     }
     result = wait4DriveReady(target);
     if (result != FW_NO_ERROR) return result;
-    std::uint32_t size = 0;
+    win::ULONG size = 0;
     result = loadBinaryMicrocodeFile(filename.c_str(), microcode, &size);
     if (result != FW_NO_ERROR) return result;
     return downloadAndConfirm(target, *microcode, size, ucodeLevel);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win.h"
+
 class ScsiTarget;
 
 class UpdateFirmware {
@@ -28,8 +30,8 @@ class UpdateFirmware {
     int wait4DriveReady(ScsiTarget* target);
     // Reads the file whole into a new buffer, trying the name, then under "..", then under the
     // current directory. The caller frees *data, also after a failed read.
-    int loadBinaryMicrocodeFile(const char* name, unsigned char** data, std::uint32_t* size);
-    int performFirmwareUpdate(ScsiTarget* target, unsigned char* data, std::uint32_t size);
+    int loadBinaryMicrocodeFile(const char* name, unsigned char** data, win::ULONG* size);
+    int performFirmwareUpdate(ScsiTarget* target, unsigned char* data, win::ULONG size);
     int wait4RebootComplete(ScsiTarget* target);
     int rescan4Device(ScsiTarget* target);
 

@@ -58,7 +58,7 @@ void logLookupFailed(const std::string& name) {
 
 }  // namespace
 
-bool getVPDEntryAsULong(unsigned char* data, std::uint32_t length, std::string name, std::uint32_t& value) {
+bool getVPDEntryAsULong(unsigned char* data, win::ULONG length, std::string name, win::ULONG& value) {
     VpdValue found;
     WalkEnd end = findNamedValue(data, length, name, 8, found);
     if (end == WalkEnd::NotFound) logLookupFailed(name);
@@ -72,7 +72,7 @@ bool getVPDEntryAsULong(unsigned char* data, std::uint32_t length, std::string n
     return true;
 }
 
-bool getVPDEntryAsString(unsigned char* data, std::uint32_t length, std::string name, std::string& value) {
+bool getVPDEntryAsString(unsigned char* data, win::ULONG length, std::string name, std::string& value) {
     VpdValue found;
     WalkEnd end = findNamedValue(data, length, name, UINT64_MAX, found);
     if (end == WalkEnd::NotFound) logLookupFailed(name);

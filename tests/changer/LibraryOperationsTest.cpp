@@ -375,7 +375,7 @@ class UngrowableReadElementStatus : public ChangerCmdReadElementStatus {
   public:
     UngrowableReadElementStatus()
         : ChangerCmdReadElementStatus(ELEM_TYPE_STORAGE, 0x400, 5, 1, 0, 8) {}
-    ReturnCode setIoDataLength(std::uint32_t) override { return RC_CMD_NO_MEMORY; }
+    ReturnCode setIoDataLength(win::ULONG) override { return RC_CMD_NO_MEMORY; }
 };
 
 TEST_F(LibraryOperations, DescriptorTableIsNotReadIntoABufferThatCouldNotGrow) {

@@ -243,7 +243,7 @@ class UnresizableCommand : public GenericScsiCommand {
         fill(getIoData(), 4, 0xC0);
     }
     ReturnCode setSenseDataLength(unsigned char) override { return RC_CMD_NO_MEMORY; }
-    ReturnCode setIoDataLength(std::uint32_t) override { return RC_CMD_NO_MEMORY; }
+    ReturnCode setIoDataLength(win::ULONG) override { return RC_CMD_NO_MEMORY; }
     ReturnCode setCdbLength(unsigned char) override { return RC_CMD_NO_MEMORY; }
 };
 
