@@ -20,7 +20,7 @@ ChangerCmdReadCartridgeLocation::~ChangerCmdReadCartridgeLocation() {
     for (StorageWithDVCIDElemStatusDescriptor* location : locations_) delete location;
 }
 
-ReturnCode ChangerCmdReadCartridgeLocation::doTransformation() {
+int ChangerCmdReadCartridgeLocation::doTransformation() {
     transformed_ = true;
     ChangerElementStatusData report(ioData_, ioDataLength_, true);
     report.decodeData();

@@ -15,7 +15,7 @@ public:
     ZEKScsiCommand* createZEKCommand() override;
 
     // Turns the returned data into the location list once; 2 when they hold no page.
-    virtual ReturnCode doTransformation();
+    virtual int doTransformation();
     unsigned short getNumberOfCartridgeLocations();
     StorageWithDVCIDElemStatusDescriptor* getLocationElement(std::uint16_t index);
 

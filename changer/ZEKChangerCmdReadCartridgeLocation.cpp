@@ -19,19 +19,24 @@ std::uint16_t littleEndian16(const unsigned char* p) {
 
 }  // namespace
 
+ZEKChangerCmdReadCartridgeLocation::ZEKChangerCmdReadCartridgeLocation(GenericScsiCommand* generic)
+    : ZEKChangerCmdReadCartridgeLocation(generic,
+                                         dynamic_cast<ChangerCmdReadCartridgeLocation*>(generic)) {}
+
 ZEKChangerCmdReadCartridgeLocation::ZEKChangerCmdReadCartridgeLocation(
-    ChangerCmdReadCartridgeLocation* generic)
+    GenericScsiCommand* generic, ChangerCmdReadCartridgeLocation* locationCommand)
     : ZEKTwinCommand(generic),
-      locations_(&generic->locations_),
-      decoded_(&generic->transformed_),
-      start_(zek::cdbWord(*generic, 2)),
-      count_(zek::cdbWord(*generic, 4)) {}
+      locations_(locationCommand != nullptr ? &locationCommand->locations_ : nullptr),
+      decoded_(locationCommand != nullptr ? &locationCommand->transformed_ : nullptr),
+      start_(locationCommand != nullptr ? zek::cdbWord(*locationCommand, 2) : 0),
+      count_(locationCommand != nullptr ? zek::cdbWord(*locationCommand, 4) : 0) {}
 
 ZEKScsiCommand* ChangerCmdReadCartridgeLocation::createZEKCommand() {
     return new ZEKChangerCmdReadCartridgeLocation(this);
 }
 
 ReturnCode ZEKChangerCmdReadCartridgeLocation::doOperation(void* handle) {
+    if (locations_ == nullptr) return RC_CMD_NOT_SUPPORTED;
     win::GET_CHANGER_PARAMETERS p;
     if (!zek::queryChangerParameters(handle, p)) return RC_CMD_ERROR;
     auto slotIndex = static_cast<std::uint16_t>(start_ - p.FirstSlotNumber);
@@ -61,8 +66,8 @@ ReturnCode ZEKChangerCmdReadCartridgeLocation::doOperation(void* handle) {
     return RC_CMD_OK;
 }
 
-ReturnCode ZEKChangerCmdReadCartridgeLocation::doTransformation(const unsigned char* record) {
-    if (record == nullptr) return RC_CMD_ERROR;
+int ZEKChangerCmdReadCartridgeLocation::doTransformation(const unsigned char* record) {
+    if (record == nullptr || locations_ == nullptr) return RC_CMD_ERROR;
     win::CARTRIDGE_LOCATION_DESCRIPTOR d;
     std::memcpy(&d, record, sizeof d);
     std::string tag(reinterpret_cast<const char*>(d.PrimaryVolumeTag), sizeof d.PrimaryVolumeTag);

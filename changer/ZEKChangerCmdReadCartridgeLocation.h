@@ -12,13 +12,18 @@ class ChangerCmdReadCartridgeLocation;
 
 class ZEKChangerCmdReadCartridgeLocation : public ZEKTwinCommand {
   public:
-    explicit ZEKChangerCmdReadCartridgeLocation(ChangerCmdReadCartridgeLocation* generic);
+    // A generic command of another class leaves the twin without a location list: it then
+    // answers 8, so that the command goes by pass-through.
+    explicit ZEKChangerCmdReadCartridgeLocation(GenericScsiCommand* generic);
 
     ReturnCode doOperation(void* handle) override;
     // Appends one 76-byte location record to the list; 2 for a null record.
-    ReturnCode doTransformation(const unsigned char* record);
+    int doTransformation(const unsigned char* record);
 
   private:
+    ZEKChangerCmdReadCartridgeLocation(GenericScsiCommand* generic,
+                                       ChangerCmdReadCartridgeLocation* locationCommand);
+
     std::vector<StorageWithDVCIDElemStatusDescriptor*>* locations_;
     bool* decoded_;
     std::uint16_t start_;

@@ -35,7 +35,7 @@ std::string decodeParameter(bool value, OutputFormat format) {
     return value ? "true" : "false";
 }
 
-std::string decodeParameter(std::int32_t value, OutputFormat format) {
+std::string decodeParameter(win::LONG value, OutputFormat format) {
     if (format == OUTPUT_PERCENT) return namedValue(kPercentTexts, value);
     if (format == OUTPUT_MODE) return namedValue(kModeTexts, value);
     std::ostringstream text;

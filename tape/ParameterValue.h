@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win.h"
+
 // The drive setting a parameter entry or a parameter request concerns.
 enum ParamType : std::int32_t {
     PARAM_COMPRESSION = 0,
@@ -52,13 +54,13 @@ class ParameterValue {
 
 namespace zek {
 std::string decodeParameter(bool value, OutputFormat format);
-std::string decodeParameter(std::int32_t value, OutputFormat format);
+std::string decodeParameter(win::LONG value, OutputFormat format);
 inline std::string decodeParameter(const std::string& value, OutputFormat) {
     return value;
 }
 }  // namespace zek
 
-// An entry holding a bool, a 32-bit signed integer or a text.
+// An entry holding a bool, a 32-bit signed integer (long on Windows) or a text.
 template <typename T>
 class ParameterValueTemplate : public ParameterValue {
   public:
@@ -74,5 +76,5 @@ class ParameterValueTemplate : public ParameterValue {
 };
 
 using BoolParameterValue = ParameterValueTemplate<bool>;
-using IntegerParameterValue = ParameterValueTemplate<std::int32_t>;
+using IntegerParameterValue = ParameterValueTemplate<win::LONG>;
 using TextParameterValue = ParameterValueTemplate<std::string>;

@@ -366,4 +366,14 @@ TEST_F(DriverChangerTwins, CartridgeLocationsComeFromTheDriversRecords) {
     EXPECT_EQ(driverChanger.scsiExecCDB(refused), RC_CMD_ERROR);
 }
 
+// The twin takes any generic command, as every twin does; one that has no location list leaves
+// it nothing to fill, so it sends nothing to the driver and leaves the command to pass-through.
+TEST_F(DriverChangerTwins, CartridgeLocationTwinOfAnotherCommandLeavesItToPassThrough) {
+    ChangerCmdReadElementStatus other(ELEM_TYPE_STORAGE, 1000, 10, 1, 1, 776);
+    ZEKChangerCmdReadCartridgeLocation twin(&other);
+    EXPECT_EQ(twin.doOperation(handle()), RC_CMD_NOT_SUPPORTED);
+    EXPECT_EQ(twin.doTransformation(other.getIoData()), RC_CMD_ERROR);
+    EXPECT_TRUE(inputsOf(win::IOCTL_READ_CARTRIDGE_LOCATION).empty());
+}
+
 }  // namespace
