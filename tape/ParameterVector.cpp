@@ -18,7 +18,7 @@ ParameterValue* copyOfKind(const ParameterValue& entry) {
 
 ParameterValue* copyOf(const ParameterValue& entry) {
     using Copier = ParameterValue* (*)(const ParameterValue&);
-    static const Copier kCopiers[] = {copyOfKind<bool>, copyOfKind<std::int32_t>,
+    static const Copier kCopiers[] = {copyOfKind<bool>, copyOfKind<win::LONG>,
                                       copyOfKind<std::string>};
     for (Copier copier : kCopiers)
         if (ParameterValue* copy = copier(entry)) return copy;

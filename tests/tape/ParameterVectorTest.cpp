@@ -29,7 +29,7 @@ TEST(ParameterValue, BoolEntriesRenderByFormat) {
 
 struct IntegerCase {
     int format;
-    std::int32_t value;
+    win::LONG value;
     const char* text;
 };
 
@@ -124,7 +124,7 @@ TEST(ParameterVector, AssignmentMakesAnIndependentDeepCopyInOrder) {
     copy = source;
     ASSERT_EQ(copy.getParameterCount(), 3u);
     expectSameEntry<bool>(copy.getEntry(0), source.getEntry(0));
-    expectSameEntry<std::int32_t>(copy.getEntry(1), source.getEntry(1));
+    expectSameEntry<win::LONG>(copy.getEntry(1), source.getEntry(1));
     expectSameEntry<std::string>(copy.getEntry(2), source.getEntry(2));
 
     copy.getEntry(0)->setParameterName("Changed");
@@ -135,7 +135,7 @@ TEST(ParameterVector, AssignmentMakesAnIndependentDeepCopyInOrder) {
 
     ParameterVector constructed(source);
     ASSERT_EQ(constructed.getParameterCount(), 3u);
-    expectSameEntry<std::int32_t>(constructed.getEntry(1), source.getEntry(1));
+    expectSameEntry<win::LONG>(constructed.getEntry(1), source.getEntry(1));
 }
 
 TEST(ParameterVector, AssignmentLeavesOutUnknownKindsAndLogsTheNewCount) {
