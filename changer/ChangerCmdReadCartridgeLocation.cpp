@@ -13,8 +13,9 @@ constexpr std::uint32_t kHeadersLength = 16;
 
 ChangerCmdReadCartridgeLocation::ChangerCmdReadCartridgeLocation(std::uint16_t start,
                                                                  std::uint16_t count)
-    : ChangerCmdReadElementStatus(ELEM_TYPE_ALL, start, count, 1, 1,
-                                  std::uint32_t(count) * kLocationDescriptorLength + kHeadersLength) {}
+    : ChangerCmdReadElementStatus(
+          ELEM_TYPE_ALL, start, count, 1, 1,
+          std::uint32_t(count) * kLocationDescriptorLength + kHeadersLength) {}
 
 ChangerCmdReadCartridgeLocation::~ChangerCmdReadCartridgeLocation() {
     for (StorageWithDVCIDElemStatusDescriptor* location : locations_) delete location;

@@ -9,7 +9,7 @@
 #include "changer/ElemStatusDescriptor.h"
 
 class ChangerCmdReadCartridgeLocation : public ChangerCmdReadElementStatus {
-public:
+  public:
     ChangerCmdReadCartridgeLocation(std::uint16_t start, std::uint16_t count);
     ~ChangerCmdReadCartridgeLocation() override;
     ZEKScsiCommand* createZEKCommand() override;
@@ -19,7 +19,7 @@ public:
     unsigned short getNumberOfCartridgeLocations();
     StorageWithDVCIDElemStatusDescriptor* getLocationElement(std::uint16_t index);
 
-private:
+  private:
     // The driver twin fills the location list itself.
     friend class ZEKChangerCmdReadCartridgeLocation;
 

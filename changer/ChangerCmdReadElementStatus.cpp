@@ -55,9 +55,13 @@ void ChangerCmdReadElementStatus::setLunId(std::uint8_t lun) {
     cdb_[1] = static_cast<unsigned char>((lun << 5) | (cdb_[1] & 0x1F));
 }
 
-bool ChangerCmdReadElementStatus::getParamPVolTag() const { return (cdb_[1] & kVolTagBit) != 0; }
+bool ChangerCmdReadElementStatus::getParamPVolTag() const {
+    return (cdb_[1] & kVolTagBit) != 0;
+}
 
-bool ChangerCmdReadElementStatus::getParamDevID() const { return (cdb_[6] & kDvcIdBit) != 0; }
+bool ChangerCmdReadElementStatus::getParamDevID() const {
+    return (cdb_[6] & kDvcIdBit) != 0;
+}
 
 std::uint16_t ChangerCmdReadElementStatus::getFirstElementAddressReported() const {
     return ioDataLength_ < kReportHeaderLength ? 0 : zek::getBe16(ioData_);

@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class ChangerCmdReadElementStatus : public GenericScsiCommand {
-public:
+  public:
     ChangerCmdReadElementStatus(ChangerElementTypeCode type, std::uint16_t start,
                                 std::uint16_t count, std::uint8_t volTag, std::uint8_t dvcId,
                                 win::ULONG allocationLength);

@@ -12,7 +12,8 @@ constexpr unsigned char kChangerType = 0x08;
 constexpr unsigned char kTapeType = 0x01;
 
 bool isUnread(const char* serial) {
-    return std::all_of(serial, serial + std::char_traits<char>::length(serial), [](char c) { return c == ' '; });
+    return std::all_of(serial, serial + std::char_traits<char>::length(serial),
+                       [](char c) { return c == ' '; });
 }
 
 DriveMapping recordOf(ScsiTarget& changer, ScsiTarget& drive) {
@@ -37,7 +38,8 @@ DriveMapping recordOf(ScsiTarget& changer, ScsiTarget& drive) {
 
 ChangerDriveMapping::ChangerDriveMapping() : ChangerLibraryBaseCommands(nullptr, nullptr) {}
 
-void ChangerDriveMapping::getMapping(DeviceController& devices, std::vector<DriveMapping>& mapping) {
+void ChangerDriveMapping::getMapping(DeviceController& devices,
+                                     std::vector<DriveMapping>& mapping) {
     for (int i = 0; i < devices.getDeviceCount(); ++i) {
         ScsiTarget* changer = devices.getDevice(i);
         if (changer == nullptr || changer->getDeviceTyp() != kChangerType) continue;
@@ -52,11 +54,14 @@ void ChangerDriveMapping::getMapping(DeviceController& devices, std::vector<Driv
 
 void ChangerDriveMapping::mapChanger(DeviceController& devices, ScsiTarget& changer,
                                      std::vector<DriveMapping>& mapping) {
-    logger->logDebug(kModule, 0, "ChangerDriveMapping::getMapping for [%s][%s][%s]", changer.getModelName(),
-                     changer.getSerialNumber(), changer.getDeviceSpecialFile());
+    logger->logDebug(kModule, 0, "ChangerDriveMapping::getMapping for [%s][%s][%s]",
+                     changer.getModelName(), changer.getSerialNumber(),
+                     changer.getDeviceSpecialFile());
     if (!getElementAddressRanges()) {
-        logger->logError(kModule, 0, "ChangerDriveMapping::getMapping, getElementAddressRanges failed for changer %s",
-                         changer.getSerialNumber());
+        logger->logError(
+            kModule, 0,
+            "ChangerDriveMapping::getMapping, getElementAddressRanges failed for changer %s",
+            changer.getSerialNumber());
         return;
     }
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_DATA_TRANSFER, firstDataTransferElementAddress_,
@@ -64,7 +69,8 @@ void ChangerDriveMapping::mapChanger(DeviceController& devices, ScsiTarget& chan
     DescriptorTable table = readDescriptorTable(cmd);
     logger->logDebug(kModule, 0, "ChangerDriveMapping::getMapping ElementCount: %d", table.count);
     if (table.first == nullptr) {
-        logger->logWarning(kModule, 0, "ChangerDriveMapping::getMapping - Could not retrieve DescriptorTable");
+        logger->logWarning(kModule, 0,
+                           "ChangerDriveMapping::getMapping - Could not retrieve DescriptorTable");
         return;
     }
     dumpReturned("ChangerDriveMapping::getMapping - Descriptor Data Of ReadElement", cmd);
@@ -77,7 +83,8 @@ void ChangerDriveMapping::mapChanger(DeviceController& devices, ScsiTarget& chan
         unsigned char* block = d + offset;
         std::uint32_t length = std::min<std::uint32_t>(std::uint8_t(block[3] + 4), left - offset);
         if (block[3] == 0)
-            logger->logError(kModule, 0, "ChangerDriveMapping::getMapping - identifier of length 0");
+            logger->logError(kModule, 0,
+                             "ChangerDriveMapping::getMapping - identifier of length 0");
         else
             logger->logBinary(kModule, 0, "ChangerDriveMapping::getMapping - identifier",
                               reinterpret_cast<const char*>(block), length);
@@ -85,8 +92,9 @@ void ChangerDriveMapping::mapChanger(DeviceController& devices, ScsiTarget& chan
     }
 }
 
-void ChangerDriveMapping::matchDrives(DeviceController& devices, ScsiTarget& changer, unsigned char* block,
-                                      std::uint32_t length, std::vector<DriveMapping>& mapping) {
+void ChangerDriveMapping::matchDrives(DeviceController& devices, ScsiTarget& changer,
+                                      unsigned char* block, std::uint32_t length,
+                                      std::vector<DriveMapping>& mapping) {
     for (int j = 0; j < devices.getDeviceCount(); ++j) {
         ScsiTarget* drive = devices.getDevice(j);
         if (drive == nullptr || drive->getDeviceTyp() != kTapeType) continue;
@@ -95,13 +103,15 @@ void ChangerDriveMapping::matchDrives(DeviceController& devices, ScsiTarget& cha
         if (!drive->isInquiryDataValid() || isUnread(drive->getSerialNumber())) drive->openDevice();
         if (compareDeviceInquiry(block, length)) {
             mapping.push_back(recordOf(changer, *drive));
-            logger->logDebug(kModule, 0,
-                             "ChangerDriveMapping::getMapping -  device[%d] map.DriveDriverName: %s "
-                             "map.ChangerDriverName: %s",
-                             j, drive->getDriverName(), changer.getDriverName());
+            logger->logDebug(
+                kModule, 0,
+                "ChangerDriveMapping::getMapping -  device[%d] map.DriveDriverName: %s "
+                "map.ChangerDriverName: %s",
+                j, drive->getDriverName(), changer.getDriverName());
         } else {
-            logger->logDebug(kModule, 0, "ChangerDriveMapping::getMapping -  compareInquiry no match device[%s]",
-                             drive->getSerialNumber());
+            logger->logDebug(
+                kModule, 0, "ChangerDriveMapping::getMapping -  compareInquiry no match device[%s]",
+                drive->getSerialNumber());
         }
         if (!wasOpen) drive->closeDevice();
     }

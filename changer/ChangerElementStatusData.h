@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/win.h"
 #include "changer/ElemStatusDescriptor.h"
+#include "platform/win.h"
 
 class ChangerElementStatusPage {
-public:
+  public:
     ChangerElementStatusPage();
     // The page header in the caller's buffer and the bytes from there to its end.
     ChangerElementStatusPage(unsigned char* data, win::ULONG length, bool dvcid);
@@ -29,7 +29,7 @@ public:
     std::uint16_t getMaxReportedElementAddress() const;
     std::string toString(std::string volTagFilter);
 
-private:
+  private:
     friend class ChangerElementStatusData;
     // The page text at the end of `text`.
     void appendText(std::string& text, const std::string& volTagFilter);
@@ -49,7 +49,7 @@ private:
 };
 
 class ChangerElementStatusData {
-public:
+  public:
     ChangerElementStatusData(unsigned char* data, win::ULONG length, bool dvcid);
     ~ChangerElementStatusData();
     ChangerElementStatusData(const ChangerElementStatusData&) = delete;
@@ -65,7 +65,7 @@ public:
     std::uint16_t getMaxReportedElementAddress() const;
     std::string toString(std::string volTagFilter);
 
-private:
+  private:
     std::vector<ChangerElementStatusPage*> pages_;
     std::uint32_t byteCountAvailable_ = 0;
     std::uint16_t firstElementAddress_ = 0;

@@ -42,7 +42,8 @@ void takeoverCommandStatus(ScsiCommand& into, ScsiCommand& from) {
     if (&into == &from) return;
     if (into.setCdbLength(from.getCdbLength()) == RC_CMD_OK && into.getCdbLength() != 0)
         std::memcpy(into.getCdb(), from.getCdb(), into.getCdbLength());
-    if (into.setSenseDataLength(static_cast<unsigned char>(from.getSenseDataLength())) == RC_CMD_OK &&
+    if (into.setSenseDataLength(static_cast<unsigned char>(from.getSenseDataLength())) ==
+            RC_CMD_OK &&
         into.getSenseDataLength() != 0)
         std::memcpy(into.getSenseData(), from.getSenseData(), into.getSenseDataLength());
     into.setExecutionStatus(from.getExecutionStatus());
@@ -72,7 +73,9 @@ void ChangerLibraryBaseCommands::resetElementsData() {
     elementsDataAvailable_ = false;
 }
 
-void ChangerLibraryBaseCommands::takeoverCmdData(ScsiCommand& cmd) { takeoverCommandStatus(*this, cmd); }
+void ChangerLibraryBaseCommands::takeoverCmdData(ScsiCommand& cmd) {
+    takeoverCommandStatus(*this, cmd);
+}
 
 void ChangerLibraryBaseCommands::dumpReturned(const char* title, const ScsiCommand& cmd) {
     if (changer_ != nullptr)
@@ -97,35 +100,39 @@ bool ChangerLibraryBaseCommands::getElementAddressRanges() {
     if (changer_->scsiExecCDB(info) != RC_CMD_OK) {
         if (!isBecomingReadyOrUnitAttention(info)) {
             takeoverCmdData(info);
-            logger->logError(kModule, 0,
-                             "getElementAddressRanges: Mode Sense Command failed SK:(%2.2Xh) ASC:(%2.2Xh) "
-                             "ASCQ:(%2.2Xh), [%s][%s]",
-                             info.getSenseKey(), info.getASC(), info.getASCQ(), changer_->getModelName(),
-                             changer_->getSerialNumber());
+            logger->logError(
+                kModule, 0,
+                "getElementAddressRanges: Mode Sense Command failed SK:(%2.2Xh) ASC:(%2.2Xh) "
+                "ASCQ:(%2.2Xh), [%s][%s]",
+                info.getSenseKey(), info.getASC(), info.getASCQ(), changer_->getModelName(),
+                changer_->getSerialNumber());
             return false;
         }
         for (int pass = 0; pass < kReadyWaitPasses; ++pass) {
             win::Sleep(1000);
             ScsiCmdTestUnitReady tur;
-            if (changer_->scsiExecCDB(tur) == RC_CMD_OK || !isBecomingReadyOrUnitAttention(tur)) break;
+            if (changer_->scsiExecCDB(tur) == RC_CMD_OK || !isBecomingReadyOrUnitAttention(tur))
+                break;
         }
         ScsiCmdTestUnitReady tur;
         if (changer_->scsiExecCDB(tur) != RC_CMD_OK) {
-            logger->logError(kModule, 0,
-                             "getElementAddressRanges: TUR ready failed SK:(%2.2Xh) ASC:(%2.2Xh) ASCQ:(%2.2Xh), "
-                             "[%s][%s]",
-                             rawSenseByte(tur, 2), rawSenseByte(tur, 12), rawSenseByte(tur, 13), changer_->getModelName(),
-                             changer_->getSerialNumber());
+            logger->logError(
+                kModule, 0,
+                "getElementAddressRanges: TUR ready failed SK:(%2.2Xh) ASC:(%2.2Xh) ASCQ:(%2.2Xh), "
+                "[%s][%s]",
+                rawSenseByte(tur, 2), rawSenseByte(tur, 12), rawSenseByte(tur, 13),
+                changer_->getModelName(), changer_->getSerialNumber());
             takeoverCmdData(tur);
             return false;
         }
         if (changer_->scsiExecCDB(info) != RC_CMD_OK) {
             takeoverCmdData(info);
             logger->logError(kModule, 0,
-                             "getElementAddressRanges: Loop Element Info Command failed SK:(%2.2Xh) ASC:(%2.2Xh) "
+                             "getElementAddressRanges: Loop Element Info Command failed "
+                             "SK:(%2.2Xh) ASC:(%2.2Xh) "
                              "ASCQ:(%2.2Xh), [%s][%s]",
-                             info.getSenseKey(), info.getASC(), info.getASCQ(), changer_->getModelName(),
-                             changer_->getSerialNumber());
+                             info.getSenseKey(), info.getASC(), info.getASCQ(),
+                             changer_->getModelName(), changer_->getSerialNumber());
             return false;
         }
     }
@@ -138,12 +145,13 @@ bool ChangerLibraryBaseCommands::getElementAddressRanges() {
     firstDataTransferElementAddress_ = info.getFirstDataTransferElementAddress();
     numberOfDataTransferElements_ = info.getNumberOfTransferElements();
     elementsDataAvailable_ = true;
-    logger->logDebug(kModule, 0,
-                     "getElementAddressRanges: Library Element Addresses:[%2.2Xh][%d],[%2.2Xh][%d],[%2.2Xh][%d],"
-                     "[%2.2Xh][%d]",
-                     firstMediumTransportElementAddress_, numberOfMediumTransportElements_,
-                     firstStorageElementAddress_, numberOfStorageElements_, firstIOElementAddress_,
-                     numberOfIOElements_, firstDataTransferElementAddress_, numberOfDataTransferElements_);
+    logger->logDebug(
+        kModule, 0,
+        "getElementAddressRanges: Library Element Addresses:[%2.2Xh][%d],[%2.2Xh][%d],[%2.2Xh][%d],"
+        "[%2.2Xh][%d]",
+        firstMediumTransportElementAddress_, numberOfMediumTransportElements_,
+        firstStorageElementAddress_, numberOfStorageElements_, firstIOElementAddress_,
+        numberOfIOElements_, firstDataTransferElementAddress_, numberOfDataTransferElements_);
     return true;
 }
 
@@ -177,7 +185,8 @@ ChangerLibraryBaseCommands::DescriptorTable ChangerLibraryBaseCommands::readDesc
     ChangerCmdReadElementStatus& cmd) {
     DescriptorTable table;
     if (changer_ == nullptr) {
-        logger->logError(kModule, kNoObjectId, "getDescriptorTableOfReadElement(), changer is NULL");
+        logger->logError(kModule, kNoObjectId,
+                         "getDescriptorTableOfReadElement(), changer is NULL");
         return table;
     }
     bool sized = false;
@@ -189,14 +198,18 @@ ChangerLibraryBaseCommands::DescriptorTable ChangerLibraryBaseCommands::readDesc
     }
     if (rc != RC_CMD_OK) {
         takeoverCmdData(cmd);
-        logger->logError(kModule, 0, "ReadElementStatus failed: SK:(%2.2Xh) ASC:(%2.2Xh) ASCQ:(%2.2Xh), [%s][%s]",
-                         rawSenseByte(cmd, 2), rawSenseByte(cmd, 12), rawSenseByte(cmd, 13), changer_->getModelName(),
-                         changer_->getSerialNumber());
-        logger->logBinary(kModule, 0, "ReadElement Sense Data", reinterpret_cast<const char*>(cmd.getSenseData()),
+        logger->logError(
+            kModule, 0,
+            "ReadElementStatus failed: SK:(%2.2Xh) ASC:(%2.2Xh) ASCQ:(%2.2Xh), [%s][%s]",
+            rawSenseByte(cmd, 2), rawSenseByte(cmd, 12), rawSenseByte(cmd, 13),
+            changer_->getModelName(), changer_->getSerialNumber());
+        logger->logBinary(kModule, 0, "ReadElement Sense Data",
+                          reinterpret_cast<const char*>(cmd.getSenseData()),
                           cmd.getSenseDataLength());
         return table;
     }
-    std::uint32_t returned = std::min<std::uint32_t>(changer_->GetTransferredDataLength(), cmd.getIoDataLength());
+    std::uint32_t returned =
+        std::min<std::uint32_t>(changer_->GetTransferredDataLength(), cmd.getIoDataLength());
     if (!sized || returned < kReportAndPageHeaders) return table;
 
     const unsigned char* data = cmd.getIoData();
@@ -210,9 +223,9 @@ ChangerLibraryBaseCommands::DescriptorTable ChangerLibraryBaseCommands::readDesc
     return table;
 }
 
-unsigned char* ChangerLibraryBaseCommands::getDescriptorTableOfReadElement(ChangerCmdReadElementStatus& cmd,
-                                                                           unsigned& descriptorLength,
-                                                                           unsigned& count, std::uint8_t& pVolTag) {
+unsigned char* ChangerLibraryBaseCommands::getDescriptorTableOfReadElement(
+    ChangerCmdReadElementStatus& cmd, unsigned& descriptorLength, unsigned& count,
+    std::uint8_t& pVolTag) {
     DescriptorTable table = readDescriptorTable(cmd);
     if (table.first == nullptr) return nullptr;
     descriptorLength = table.descriptorLength;
@@ -223,13 +236,16 @@ unsigned char* ChangerLibraryBaseCommands::getDescriptorTableOfReadElement(Chang
 
 // ---------------------------------------------------------------- drive and transport
 
-bool ChangerLibraryBaseCommands::compareDeviceInquiry(unsigned char* identifier, win::ULONG length) {
+bool ChangerLibraryBaseCommands::compareDeviceInquiry(unsigned char* identifier,
+                                                      win::ULONG length) {
     if (device_ == nullptr || device_->getDeviceTyp() != 0x01) {
-        logger->logError(kModule, kNoObjectId, "compareDeviceInquiry: Device is NULL or is not a drive");
+        logger->logError(kModule, kNoObjectId,
+                         "compareDeviceInquiry: Device is NULL or is not a drive");
         return false;
     }
     const char* serial = device_->getSerialNumber();
-    logger->logBinary(kModule, 0, "compareDeviceInquiry: ident data\n", reinterpret_cast<const char*>(identifier),
+    logger->logBinary(kModule, 0, "compareDeviceInquiry: ident data\n",
+                      reinterpret_cast<const char*>(identifier),
                       identifier == nullptr ? 0 : length);
     logger->logDebug(kModule, 0, "compareDeviceInquiry: Inquiry to compare [%s]", serial);
 
@@ -244,14 +260,17 @@ bool ChangerLibraryBaseCommands::compareDeviceInquiry(unsigned char* identifier,
     if (matches)
         logger->logDebug(kModule, 0, "compareDeviceInquiry: Inquiry data matches, [%s]\n", serial);
     else
-        logger->logDebug(kModule, 0, "::compareDeviceInquiry - Inquiry data do not match, [%s]", serial);
+        logger->logDebug(kModule, 0, "::compareDeviceInquiry - Inquiry data do not match, [%s]",
+                         serial);
     return matches;
 }
 
 bool ChangerLibraryBaseCommands::getElementAddressOfDrive(std::uint8_t, std::uint32_t& address,
                                                           std::uint8_t& full) {
-    std::uint16_t count = elementsDataAvailable_ ? numberOfDataTransferElements_ : kUnknownElementCount;
-    ChangerCmdReadElementStatus cmd(ELEM_TYPE_DATA_TRANSFER, firstDataTransferElementAddress_, count, 0, 1, 8);
+    std::uint16_t count =
+        elementsDataAvailable_ ? numberOfDataTransferElements_ : kUnknownElementCount;
+    ChangerCmdReadElementStatus cmd(ELEM_TYPE_DATA_TRANSFER, firstDataTransferElementAddress_,
+                                    count, 0, 1, 8);
     DescriptorTable table = readDescriptorTable(cmd);
     dumpReturned("Read element status getelemaddressofdrive", cmd);
     if (table.first == nullptr) {
@@ -259,7 +278,8 @@ bool ChangerLibraryBaseCommands::getElementAddressOfDrive(std::uint8_t, std::uin
         return false;
     }
     if (table.count == 0) {
-        logger->logWarning(kModule, kNoTableId, "getDescriptorTableOfReadElement returned element count = 0");
+        logger->logWarning(kModule, kNoTableId,
+                           "getDescriptorTableOfReadElement returned element count = 0");
         return false;
     }
     for (unsigned i = 0; i < table.count; ++i) {
@@ -269,7 +289,8 @@ bool ChangerLibraryBaseCommands::getElementAddressOfDrive(std::uint8_t, std::uin
         std::uint32_t block = table.identifierOffset();
         if (left < block + 4) continue;
         std::uint8_t compared = static_cast<std::uint8_t>(d[block + 3] + 4);
-        if (!compareDeviceInquiry(d + block, std::min<std::uint32_t>(compared, left - block))) continue;
+        if (!compareDeviceInquiry(d + block, std::min<std::uint32_t>(compared, left - block)))
+            continue;
 
         address = zek::getBe16(d);
         full = d[2] & 0x01;
@@ -302,7 +323,8 @@ bool ChangerLibraryBaseCommands::getElementAddressOfChanger(std::uint8_t, std::u
 
 // ---------------------------------------------------------------- slots
 
-bool ChangerLibraryBaseCommands::inRange(std::uint32_t address, std::uint16_t first, std::uint16_t number) {
+bool ChangerLibraryBaseCommands::inRange(std::uint32_t address, std::uint16_t first,
+                                         std::uint16_t number) {
     return number != 0 && address >= first && address < std::uint32_t(first) + number;
 }
 
@@ -314,10 +336,13 @@ bool ChangerLibraryBaseCommands::isStorageAddress(std::uint32_t address) const {
     return inRange(address, firstStorageElementAddress_, numberOfStorageElements_);
 }
 
-bool ChangerLibraryBaseCommands::checkIfCartridgeIsLoadedInIOSlot(std::uint32_t address, bool& loaded) {
+bool ChangerLibraryBaseCommands::checkIfCartridgeIsLoadedInIOSlot(std::uint32_t address,
+                                                                  bool& loaded) {
     loaded = false;
-    ChangerElementTypeCode type = isImportExportAddress(address) ? ELEM_TYPE_IMPORT_EXPORT : ELEM_TYPE_STORAGE;
-    ChangerCmdReadElementStatus cmd(type, static_cast<std::uint16_t>(address), kUnknownElementCount, 0, 0, 8);
+    ChangerElementTypeCode type =
+        isImportExportAddress(address) ? ELEM_TYPE_IMPORT_EXPORT : ELEM_TYPE_STORAGE;
+    ChangerCmdReadElementStatus cmd(type, static_cast<std::uint16_t>(address), kUnknownElementCount,
+                                    0, 0, 8);
     DescriptorTable table = readDescriptorTable(cmd);
     dumpReturned("Read element status isloadedinioslot", cmd);
     unsigned char* first = table.descriptor(0);
@@ -327,17 +352,20 @@ bool ChangerLibraryBaseCommands::checkIfCartridgeIsLoadedInIOSlot(std::uint32_t 
     }
     std::uint16_t elementAddress = zek::getBe16(first);
     loaded = elementAddress == address && (first[2] & 0x01) != 0;
-    logger->logDebug(kModule, 0, "checkIfCartridgeIsLoadedInIOSlot - elementAddress:%d  address:%d IsLoaded:%d",
+    logger->logDebug(kModule, 0,
+                     "checkIfCartridgeIsLoadedInIOSlot - elementAddress:%d  address:%d IsLoaded:%d",
                      elementAddress, static_cast<int>(address), loaded ? 1 : 0);
     return true;
 }
 
-bool ChangerLibraryBaseCommands::getVolTagOfElementAddress(std::uint32_t address, std::string& volTag,
+bool ChangerLibraryBaseCommands::getVolTagOfElementAddress(std::uint32_t address,
+                                                           std::string& volTag,
                                                            std::uint32_t& sourceAddress) {
     ChangerElementTypeCode type = ELEM_TYPE_DATA_TRANSFER;
     if (isImportExportAddress(address)) type = ELEM_TYPE_IMPORT_EXPORT;
     if (isStorageAddress(address)) type = ELEM_TYPE_STORAGE;
-    std::uint16_t count = elementsDataAvailable_ ? numberOfDataTransferElements_ : kUnknownElementCount;
+    std::uint16_t count =
+        elementsDataAvailable_ ? numberOfDataTransferElements_ : kUnknownElementCount;
     ChangerCmdReadElementStatus cmd(type, firstDataTransferElementAddress_, count, 0, 1, 8);
     readDescriptorTable(cmd);
 
@@ -353,10 +381,12 @@ bool ChangerLibraryBaseCommands::getVolTagOfElementAddress(std::uint32_t address
         return false;
     }
     volTag = table.shortVolumeTag(0);
-    logger->logDebug(kModule, 0, "VolTag of Drive %d: %s", static_cast<int>(address), volTag.c_str());
+    logger->logDebug(kModule, 0, "VolTag of Drive %d: %s", static_cast<int>(address),
+                     volTag.c_str());
     if ((first[9] & 0x80) != 0) {
         sourceAddress = zek::getBe16(first + 10);
-        logger->logDebug(kModule, 0, "Source ElementAddress is %d", static_cast<int>(sourceAddress));
+        logger->logDebug(kModule, 0, "Source ElementAddress is %d",
+                         static_cast<int>(sourceAddress));
     }
     return true;
 }

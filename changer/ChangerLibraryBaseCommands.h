@@ -12,7 +12,7 @@
 #include "core/ScsiTarget.h"
 
 class ChangerLibraryBaseCommands : public GenericScsiCommand {
-public:
+  public:
     // The tape drive first, then the changer; both are borrowed.
     ChangerLibraryBaseCommands(ScsiTarget* device, ScsiTarget* changer);
 
@@ -42,7 +42,7 @@ public:
     // Copies a failed command's CDB, sense data and status (not its data) into this object.
     void takeoverCmdData(ScsiCommand& cmd);
 
-protected:
+  protected:
     // The descriptors of a READ ELEMENT STATUS answer and how many bytes of them came back.
     struct DescriptorTable {
         unsigned char* first = nullptr;

@@ -96,9 +96,11 @@ void DeviceIdentifier::decode(const unsigned char* descriptor, std::uint32_t len
 
 // ---------------------------------------------------------------- the type classes
 
-MediumTransportElemStatusDescriptor::MediumTransportElemStatusDescriptor(
-    unsigned char* data, win::ULONG length, unsigned short descLength, bool primVolTag,
-    bool altVolTag)
+MediumTransportElemStatusDescriptor::MediumTransportElemStatusDescriptor(unsigned char* data,
+                                                                         win::ULONG length,
+                                                                         unsigned short descLength,
+                                                                         bool primVolTag,
+                                                                         bool altVolTag)
     : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
     decodeData();
 }
@@ -192,8 +194,7 @@ void IOElemStatusDescriptor::decodeData() {
     operatorPlaced_ = bit(data_, 2, 1);
 }
 
-IOElemwDVCIDStatusDescriptor::IOElemwDVCIDStatusDescriptor(unsigned char* data,
-                                                           win::ULONG length,
+IOElemwDVCIDStatusDescriptor::IOElemwDVCIDStatusDescriptor(unsigned char* data, win::ULONG length,
                                                            unsigned short descLength,
                                                            bool primVolTag, bool altVolTag)
     : IOElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag, altVolTag) {
@@ -211,9 +212,10 @@ void IOElemwDVCIDStatusDescriptor::decodeData() {
     codeSet_ = block[0] & 0x0F;
     identifierType_ = block[1] & 0x0F;
     identifierLength_ = block[3];
-    logger->logDebug("SCSI", 0,
-                     "IOElemwDVCIDStatusDescriptor::decodeData Addr:%04X identifierLength:%d offset:%d",
-                     elementAddress_, identifierLength_, static_cast<int>(offset + 3));
+    logger->logDebug(
+        "SCSI", 0,
+        "IOElemwDVCIDStatusDescriptor::decodeData Addr:%04X identifierLength:%d offset:%d",
+        elementAddress_, identifierLength_, static_cast<int>(offset + 3));
 
     // Vendor, model, serial number, first storage address and frame number: 43 bytes.
     constexpr std::uint32_t kConnectedChangerTextLength = 43;

@@ -13,7 +13,7 @@
 struct DecodedBySubclass {};
 
 class ElemStatusDescriptor {
-public:
+  public:
     ElemStatusDescriptor();
     // The descriptor's first byte, the bytes from there to the end of the buffer, the page's
     // descriptor length and its volume tag bits. Records them only: subclasses decode.
@@ -43,7 +43,7 @@ public:
     std::string asc_ascqToString() const;
     std::string srcElemAddressToString() const;
 
-protected:
+  protected:
     // Whether the buffer holds enough of this descriptor to decode it.
     bool hasDescriptorData() const;
     // Offset of the device identifier block: after the volume tags the page carries.
@@ -78,7 +78,7 @@ struct DeviceIdentifier {
 };
 
 class MediumTransportElemStatusDescriptor : public ElemStatusDescriptor {
-public:
+  public:
     MediumTransportElemStatusDescriptor() = default;
     MediumTransportElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                         unsigned short descLength, bool primVolTag,
@@ -88,23 +88,22 @@ public:
     using ElemStatusDescriptor::toString;
     void decodeData() override;
 
-protected:
+  protected:
     bool invert_ = false;
 };
 
 class StorageElemStatusDescriptor : public ElemStatusDescriptor {
-public:
+  public:
     StorageElemStatusDescriptor() = default;
-    StorageElemStatusDescriptor(unsigned char* data, win::ULONG length,
-                                unsigned short descLength, bool primVolTag,
-                                bool altVolTag = false);
+    StorageElemStatusDescriptor(unsigned char* data, win::ULONG length, unsigned short descLength,
+                                bool primVolTag, bool altVolTag = false);
     bool isAccess() const { return access_; }
     bool isInvert() const { return invert_; }
     std::string toString() override;
     using ElemStatusDescriptor::toString;
     void decodeData() override;
 
-protected:
+  protected:
     StorageElemStatusDescriptor(DecodedBySubclass, unsigned char* data, std::uint32_t length,
                                 unsigned short descLength, bool primVolTag, bool altVolTag);
     // The storage lines at the end of `text`.
@@ -115,7 +114,7 @@ protected:
 };
 
 class StorageWithDVCIDElemStatusDescriptor : public StorageElemStatusDescriptor {
-public:
+  public:
     StorageWithDVCIDElemStatusDescriptor() = default;
     StorageWithDVCIDElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                          unsigned short descLength, bool primVolTag,
@@ -138,12 +137,12 @@ public:
     void decodeData() override;
     virtual std::string identifierToString();
 
-private:
+  private:
     DeviceIdentifier id_;
 };
 
 class IOElemStatusDescriptor : public ElemStatusDescriptor {
-public:
+  public:
     IOElemStatusDescriptor() = default;
     IOElemStatusDescriptor(unsigned char* data, win::ULONG length, unsigned short descLength,
                            bool primVolTag, bool altVolTag = false);
@@ -156,7 +155,7 @@ public:
     using ElemStatusDescriptor::toString;
     void decodeData() override;
 
-protected:
+  protected:
     IOElemStatusDescriptor(DecodedBySubclass, unsigned char* data, std::uint32_t length,
                            unsigned short descLength, bool primVolTag, bool altVolTag);
     // The import/export lines at the end of `text`.
@@ -170,11 +169,10 @@ protected:
 };
 
 class IOElemwDVCIDStatusDescriptor : public IOElemStatusDescriptor {
-public:
+  public:
     IOElemwDVCIDStatusDescriptor() = default;
-    IOElemwDVCIDStatusDescriptor(unsigned char* data, win::ULONG length,
-                                 unsigned short descLength, bool primVolTag,
-                                 bool altVolTag = false);
+    IOElemwDVCIDStatusDescriptor(unsigned char* data, win::ULONG length, unsigned short descLength,
+                                 bool primVolTag, bool altVolTag = false);
     bool isMediaChangerConnected() const { return mediaChangerConnected_; }
     std::uint8_t getCodeSet() const { return codeSet_; }
     std::uint8_t getIdentifierType() const { return identifierType_; }
@@ -188,7 +186,7 @@ public:
     using ElemStatusDescriptor::toString;
     void decodeData() override;
 
-private:
+  private:
     bool mediaChangerConnected_ = false;
     std::uint8_t codeSet_ = 0;
     std::uint8_t identifierType_ = 0;
@@ -201,7 +199,7 @@ private:
 };
 
 class DataTransferElemStatusDescriptor : public ElemStatusDescriptor {
-public:
+  public:
     DataTransferElemStatusDescriptor() = default;
     DataTransferElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                      unsigned short descLength, bool primVolTag,
@@ -220,7 +218,7 @@ public:
     std::string lunToString() const;
     std::string scsiBusAddressToString() const;
 
-protected:
+  protected:
     // Writes this class's decoding line, as its decoding constructor does.
     DataTransferElemStatusDescriptor(DecodedBySubclass, unsigned char* data, std::uint32_t length,
                                      unsigned short descLength, bool primVolTag, bool altVolTag);
@@ -237,7 +235,7 @@ protected:
 };
 
 class DataTransferwDVCIDElemStatusDescriptor : public DataTransferElemStatusDescriptor {
-public:
+  public:
     DataTransferwDVCIDElemStatusDescriptor() = default;
     DataTransferwDVCIDElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                            unsigned short descLength, bool primVolTag,
@@ -252,6 +250,6 @@ public:
     void decodeData() override;
     virtual std::string identifierToString();
 
-private:
+  private:
     DeviceIdentifier id_;
 };

@@ -8,7 +8,7 @@
 #include "platform/win.h"
 
 class IOInventory {
-public:
+  public:
     IOInventory() = default;
     IOInventory(const IOInventory& other) = default;
     IOInventory& operator=(const IOInventory& other) = default;
@@ -19,7 +19,7 @@ public:
     std::string getVolTag() const { return volTag_; }
     void setVolTag(std::string volTag) { volTag_ = std::move(volTag); }
 
-private:
+  private:
     std::uint32_t ioAddress_ = 0;
     std::string volTag_;
 };

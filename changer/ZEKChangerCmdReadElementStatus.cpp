@@ -35,11 +35,9 @@ struct FlagBit {
     std::uint8_t bit;
 };
 
-constexpr FlagBit kStorageBits[] = {{ELEMENT_STATUS_FULL, kFull},
-                                    {ELEMENT_STATUS_ACCESS, kAccess}};
+constexpr FlagBit kStorageBits[] = {{ELEMENT_STATUS_FULL, kFull}, {ELEMENT_STATUS_ACCESS, kAccess}};
 // A transport counts as full when it is full or accessible.
-constexpr FlagBit kTransportBits[] = {
-    {ELEMENT_STATUS_FULL | ELEMENT_STATUS_ACCESS, kFull}};
+constexpr FlagBit kTransportBits[] = {{ELEMENT_STATUS_FULL | ELEMENT_STATUS_ACCESS, kFull}};
 constexpr FlagBit kImportExportBits[] = {{ELEMENT_STATUS_FULL, kFull},
                                          {ELEMENT_STATUS_IMPEXP, kImpExp},
                                          {ELEMENT_STATUS_ACCESS, kAccess},
@@ -154,9 +152,8 @@ bool ZEKChangerCmdReadElementStatus::getParamDVCID() const {
 }
 
 int ZEKChangerCmdReadElementStatus::getSCSIDescriptorLength(std::uint16_t type) {
-    return type >= win::ChangerTransport && type <= win::ChangerDrive
-               ? int(kScsiDescriptorLength)
-               : 0;
+    return type >= win::ChangerTransport && type <= win::ChangerDrive ? int(kScsiDescriptorLength)
+                                                                      : 0;
 }
 
 ReturnCode ZEKChangerCmdReadElementStatus::allocElemStatusBuffer() {
@@ -350,10 +347,9 @@ bool ZEKChangerCmdReadElementStatus::translateStatus2DataTransfElement(const std
         static_cast<int>(offset), dvcid ? 1 : 0, static_cast<int>(s.Element.ElementAddress));
     std::uint8_t d[kLargestDescriptor] = {};
     writeCommon(s, storageByte2(s.Flags), d);
-    d[6] =
-        std::uint8_t(((s.Flags & ELEMENT_STATUS_NOT_BUS) != 0 ? 0x80 : 0) |
-                     ((s.Flags & ELEMENT_STATUS_ID_VALID) != 0 ? 0x20 : 0) |
-                     ((s.Flags & ELEMENT_STATUS_LUN_VALID) != 0 ? 0x10 : 0) | (s.Lun & 0x07));
+    d[6] = std::uint8_t(((s.Flags & ELEMENT_STATUS_NOT_BUS) != 0 ? 0x80 : 0) |
+                        ((s.Flags & ELEMENT_STATUS_ID_VALID) != 0 ? 0x20 : 0) |
+                        ((s.Flags & ELEMENT_STATUS_LUN_VALID) != 0 ? 0x10 : 0) | (s.Lun & 0x07));
     d[7] = s.TargetId;
     putBounded(offset, d, kScsiDescriptorLength + kVolumeTagLength);
     if (dvcid) {
@@ -492,8 +488,8 @@ unsigned char* ZEKChangerCmdReadElementStatus::readRecords(void* handle, std::ui
     logger->logDebug("SCSI", 19, "Issuing ReadElement - EA:%d, NbrE:%d Volume%d Type:%d",
                      static_cast<int>(index), static_cast<int>(count), volumeTags ? 1 : 0, type);
     win::DWORD returned = 0;
-    if (!win::DeviceIoControl(handle, IOCTL_CHANGER_GET_ELEMENT_STATUS, &request,
-                              sizeof request, records, size, &returned, nullptr)) {
+    if (!win::DeviceIoControl(handle, IOCTL_CHANGER_GET_ELEMENT_STATUS, &request, sizeof request,
+                              records, size, &returned, nullptr)) {
         logger->logError("SCSI", 19, "ReadElementStatus failed");
         logger->logDebug("SCSI", 19, "ReadElement failed with %d %d %d %d", type,
                          static_cast<int>(index), static_cast<int>(count), volumeTags ? 1 : 0);
@@ -597,9 +593,8 @@ ReturnCode ZEKChangerCmdReadElementStatus::readElementStatusDVCID(void* handle) 
     auto* records = reinterpret_cast<win::CHANGER_ELEMENT_STATUS_EX*>(buffer.get());
     bool volTag = isParamVolTag();
     bool dvcid = getParamDVCID();
-    auto descriptorLength =
-        std::uint16_t(getDescriptorLength4Windows(win::ChangerDrive, dvcid) + 4 +
-                      (volTag ? kVolumeTagLength : 0));
+    auto descriptorLength = std::uint16_t(getDescriptorLength4Windows(win::ChangerDrive, dvcid) +
+                                          4 + (volTag ? kVolumeTagLength : 0));
     setHeader(getParamStartingElemAddress(), static_cast<std::uint16_t>(n),
               n * descriptorLength + kHeaderLength);
     if (n != 0)

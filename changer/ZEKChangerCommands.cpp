@@ -211,8 +211,7 @@ ReturnCode ZEKChangerCmdPositionToElement::doOperation(void* handle) {
         !ZEKChangerCmdElementInformation::translateAddress(handle, zek::cdbWord(*this, 4),
                                                            position.Destination))
         return RC_CMD_ERROR;
-    return zek::sendChangerControl(handle, IOCTL_CHANGER_SET_POSITION, &position,
-                                   sizeof position)
+    return zek::sendChangerControl(handle, IOCTL_CHANGER_SET_POSITION, &position, sizeof position)
                ? RC_CMD_OK
                : RC_CMD_ERROR;
 }
@@ -274,8 +273,7 @@ ReturnCode ZEKChangerCmdExchangeMedium::doOperation(void* handle) {
         {8, "Could not translate second DestinationAddress %d", &exchange.Destination2},
     };
     if (!translateFields(handle, *this, fields, 4)) return RC_CMD_ERROR;
-    if (zek::sendChangerControl(handle, IOCTL_CHANGER_EXCHANGE_MEDIUM, &exchange,
-                                sizeof exchange))
+    if (zek::sendChangerControl(handle, IOCTL_CHANGER_EXCHANGE_MEDIUM, &exchange, sizeof exchange))
         return RC_CMD_OK;
     win::GET_CHANGER_PARAMETERS p;
     if (zek::queryChangerParameters(handle, p) &&

@@ -40,8 +40,8 @@ std::uint32_t getDeviceRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DAT
 std::uint32_t getDeviceDriverRegistryProperty(void* deviceInfoSet, win::SP_DEVINFO_DATA* element,
                                               const char* valueName, std::string& text) {
     text.clear();
-    win::HKEY key = win::SetupDiOpenDevRegKey(deviceInfoSet, element, DICS_FLAG_GLOBAL, 0,
-                                              DIREG_DRV, KEY_READ);
+    win::HKEY key =
+        win::SetupDiOpenDevRegKey(deviceInfoSet, element, DICS_FLAG_GLOBAL, 0, DIREG_DRV, KEY_READ);
     if (key == INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
     char value[kDriverValueSize] = {};
     win::DWORD size = sizeof value;

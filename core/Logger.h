@@ -25,7 +25,7 @@ enum logLevels : std::int32_t {
 };
 
 class Logger {
-public:
+  public:
     Logger();
     ~Logger();
     Logger(const Logger&) = delete;
@@ -40,7 +40,8 @@ public:
     // Truncates the log file (when the level is above 0).
     void clear();
 
-    bool logEntry(std::string module, unsigned short id, std::string text, std::string letter, logLevels level);
+    bool logEntry(std::string module, unsigned short id, std::string text, std::string letter,
+                  logLevels level);
     bool logDebug(std::string module, unsigned short id, std::string text);
     bool logInfo(std::string module, unsigned short id, std::string text);
     bool logWarning(std::string module, unsigned short id, std::string text);
@@ -56,9 +57,10 @@ public:
     bool logError(std::string module, unsigned short id, const char* format, ...)
         ZEK_PRINTF_FORMAT(4, 5);
 
-    bool logBinary(std::string module, unsigned short id, std::string title, const char* data, win::ULONG length);
+    bool logBinary(std::string module, unsigned short id, std::string title, const char* data,
+                   win::ULONG length);
 
-private:
+  private:
     logLevels level_ = LOG_LEVEL_OFF;
     std::string fileName_ = "logfile.txt";
 };

@@ -55,7 +55,8 @@ ReturnCode ScsiCommand::setCdbLength(unsigned char length) {
 ReturnCode ScsiCommand::setTimeOut(win::ULONG seconds) {
     timeOut_ = seconds;
     unsigned opcode = cdbLength_ > 0 ? cdb_[0] : 0;
-    logger->logDebug("SCSI", 0, "set CDB timeoutvalue %ld for opcode %02X set", static_cast<long>(seconds), opcode);
+    logger->logDebug("SCSI", 0, "set CDB timeoutvalue %ld for opcode %02X set",
+                     static_cast<long>(seconds), opcode);
     return RC_CMD_OK;
 }
 
@@ -77,10 +78,18 @@ unsigned char ScsiCommand::senseByte(std::uint32_t index) const {
     return index < senseDataLength_ ? senseData_[index] : 0;
 }
 
-bool ScsiCommand::isSenseDataValid() const { return senseDataLength_ != 0 && (senseData_[0] & 0x7F) != 0; }
-unsigned char ScsiCommand::getSenseKey() const { return senseByte(2) & 0x0F; }
-unsigned char ScsiCommand::getASC() const { return senseByte(12); }
-unsigned char ScsiCommand::getASCQ() const { return senseByte(13); }
+bool ScsiCommand::isSenseDataValid() const {
+    return senseDataLength_ != 0 && (senseData_[0] & 0x7F) != 0;
+}
+unsigned char ScsiCommand::getSenseKey() const {
+    return senseByte(2) & 0x0F;
+}
+unsigned char ScsiCommand::getASC() const {
+    return senseByte(12);
+}
+unsigned char ScsiCommand::getASCQ() const {
+    return senseByte(13);
+}
 
 void ScsiCommand::clearSenseData() {
     if (senseDataLength_ != 0) std::memset(senseData_, 0, senseDataLength_);
@@ -102,7 +111,9 @@ void ScsiCommand::takeoverCmdData(ScsiCommand& other) {
     additionalFailureCode_ = other.additionalFailureCode_;
 }
 
-ZEKScsiCommand* GenericScsiCommand::createZEKCommand() { return nullptr; }
+ZEKScsiCommand* GenericScsiCommand::createZEKCommand() {
+    return nullptr;
+}
 
 ZEKScsiCommand::ZEKScsiCommand(GenericScsiCommand* wrapped) : wrapped_(wrapped) {
     if (wrapped_ == nullptr) return;
@@ -167,4 +178,6 @@ void ZEKScsiCommand::copyIoData(const void* source, win::ULONG length) {
     std::memcpy(ioData_, source, length < ioDataLength_ ? length : ioDataLength_);
 }
 
-ReturnCode ZEKScsiCommand::doPassthroughCommand(void*) { return RC_CMD_NOT_SUPPORTED; }
+ReturnCode ZEKScsiCommand::doPassthroughCommand(void*) {
+    return RC_CMD_NOT_SUPPORTED;
+}

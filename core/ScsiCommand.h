@@ -33,7 +33,7 @@ enum CDBLength : std::int32_t {
 class ZEKScsiCommand;
 
 class ScsiCommand {
-public:
+  public:
     ScsiCommand();
     explicit ScsiCommand(CDBLength length);
     virtual ~ScsiCommand();
@@ -89,7 +89,7 @@ public:
     // Copies CDB, sense data, data and status of another command into this one.
     void takeoverCmdData(ScsiCommand& other);
 
-protected:
+  protected:
     friend class ZEKScsiCommand;
 
     unsigned char* ioData_ = nullptr;
@@ -107,13 +107,13 @@ protected:
     bool timeoutOccurred_ = false;
     std::uint32_t additionalFailureCode_ = 0;
 
-private:
+  private:
     unsigned char senseByte(std::uint32_t index) const;
 };
 
 // A command whose CDB goes to the device by SCSI pass-through.
 class GenericScsiCommand : public ScsiCommand {
-public:
+  public:
     explicit GenericScsiCommand(CDBLength length) : ScsiCommand(length) {}
     // The driver twin wrapping this command (the caller deletes it), or null.
     virtual ZEKScsiCommand* createZEKCommand();
@@ -122,7 +122,7 @@ public:
 // A command carried out by the maker's tape and changer driver: a twin wrapping one generic
 // command and borrowing its buffers, or a standalone driver command with buffers of its own.
 class ZEKScsiCommand : public ScsiCommand {
-public:
+  public:
     ZEKScsiCommand() = default;
     explicit ZEKScsiCommand(CDBLength length) : ScsiCommand(length) {}
     explicit ZEKScsiCommand(GenericScsiCommand* wrapped);
@@ -139,7 +139,7 @@ public:
 
     GenericScsiCommand* getWrappedCommand() const { return wrapped_; }
 
-private:
+  private:
     void readBackBuffers();
 
     GenericScsiCommand* wrapped_ = nullptr;

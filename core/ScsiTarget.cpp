@@ -22,7 +22,8 @@ win::UCHAR passThroughDirection(ScsiDataDirection direction) {
 }
 
 bool isKnownDirection(ScsiDataDirection direction) {
-    return direction == DATA_DIRECTION_NONE || direction == DATA_DIRECTION_IN || direction == DATA_DIRECTION_OUT;
+    return direction == DATA_DIRECTION_NONE || direction == DATA_DIRECTION_IN ||
+           direction == DATA_DIRECTION_OUT;
 }
 
 constexpr std::uint32_t kPageSize = 4096;
@@ -65,7 +66,8 @@ int timeoutKeyOpcode(const char* key) {
 void zeroRequest(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE& request) {
     static_assert(sizeof request % 64 == 0);
     auto* bytes = reinterpret_cast<unsigned char*>(&request);
-    for (std::size_t offset = 0; offset < sizeof request; offset += 64) std::memset(bytes + offset, 0, 64);
+    for (std::size_t offset = 0; offset < sizeof request; offset += 64)
+        std::memset(bytes + offset, 0, 64);
 }
 
 // The CDB into the pass-through block: the standard lengths with a fixed length each, which
@@ -105,7 +107,8 @@ void copySenseData(GenericScsiCommand& cmd, const unsigned char* senseArea, std:
 // The time-out Windows gets: the command's plus a margin, held at the largest value instead
 // of wrapping round to a few seconds.
 std::uint32_t passThroughTimeout(std::uint32_t seconds) {
-    return seconds > UINT32_MAX - kPassThroughExtraSeconds ? UINT32_MAX : seconds + kPassThroughExtraSeconds;
+    return seconds > UINT32_MAX - kPassThroughExtraSeconds ? UINT32_MAX
+                                                           : seconds + kPassThroughExtraSeconds;
 }
 
 }  // namespace
@@ -154,8 +157,9 @@ bool ScsiTarget::operator==(const ScsiTarget& other) const {
            vendorName_ == other.vendorName_ && firmwareVersion_ == other.firmwareVersion_ &&
            driverName_ == other.driverName_ && tapeDrvVersion_ == other.tapeDrvVersion_ &&
            serialNumber_ == other.serialNumber_ && deviceSpecialFile_ == other.deviceSpecialFile_ &&
-           hostAdapterId_ == other.hostAdapterId_ && targetId_ == other.targetId_ && lun_ == other.lun_ &&
-           busNumber_ == other.busNumber_ && inquiryDataValid_ == other.inquiryDataValid_ &&
+           hostAdapterId_ == other.hostAdapterId_ && targetId_ == other.targetId_ &&
+           lun_ == other.lun_ && busNumber_ == other.busNumber_ &&
+           inquiryDataValid_ == other.inquiryDataValid_ &&
            lengthTargetId_ == other.lengthTargetId_ && lengthLun_ == other.lengthLun_ &&
            inquiryByte6_ == other.inquiryByte6_ && inquiryByte7_ == other.inquiryByte7_ &&
            interfaceType_ == other.interfaceType_;
@@ -166,14 +170,16 @@ bool ScsiTarget::operator<(const ScsiTarget& other) const {
            std::tie(other.hostAdapterId_, other.targetId_, other.lun_, other.busNumber_);
 }
 
-bool ScsiTarget::isOpened() const { return deviceHandle_ != INVALID_HANDLE_VALUE; }
+bool ScsiTarget::isOpened() const {
+    return deviceHandle_ != INVALID_HANDLE_VALUE;
+}
 
 int ScsiTarget::setDeviceHandle(void* handle) {
     deviceHandle_ = handle;
     return 0;
 }
 
-#define ZEK_STRING_SETTER(setter, field) \
+#define ZEK_STRING_SETTER(setter, field)        \
     int ScsiTarget::setter(const char* value) { \
         field = value == nullptr ? "" : value;  \
         return 0;                               \
@@ -245,13 +251,15 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
         return RC_CMD_ERROR;
     }
     if (!isKnownDirection(cmd.getDataDirection())) {
-        logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB illegal Data Direction on cmd %2.2Xh", opcode);
+        logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB illegal Data Direction on cmd %2.2Xh",
+                         opcode);
         cmd.clearSenseData();
         cmd.setExecutionStatus(RC_CMD_ERROR);
         return RC_CMD_ERROR;
     }
     std::uint32_t senseLength = cmd.getSenseDataLength();
-    if (senseLength > win::PASS_THROUGH_SENSE_AREA_SIZE) senseLength = win::PASS_THROUGH_SENSE_AREA_SIZE;
+    if (senseLength > win::PASS_THROUGH_SENSE_AREA_SIZE)
+        senseLength = win::PASS_THROUGH_SENSE_AREA_SIZE;
 
     win::SCSI_PASS_THROUGH_DIRECT& sptd = request.Request;
     sptd.Length = sizeof(win::SCSI_PASS_THROUGH_DIRECT);
@@ -272,8 +280,9 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
 
     win::time64 started = win::_time64(nullptr);
     win::DWORD returned = 0;
-    win::BOOL succeeded = win::DeviceIoControl(deviceHandle_, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &request,
-                                               sizeof request, &request, sizeof request, &returned, nullptr);
+    win::BOOL succeeded =
+        win::DeviceIoControl(deviceHandle_, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &request,
+                             sizeof request, &request, sizeof request, &returned, nullptr);
     // A successful call leaves the thread's last error as an earlier call set it: only a failed
     // call's error belongs to this command.
     win::DWORD windowsError = succeeded ? ERROR_SUCCESS : win::GetLastError();
@@ -294,8 +303,10 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     if (elapsed > static_cast<double>(cmd.getTimeOut()) || windowsError == ERROR_SEM_TIMEOUT) {
         cmd.setTimeoutOccured(true);
         cmd.setHostStatus(5);
-        logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB, TIMEOUT on cmd %2.2Xh, difftime %.2lf (sec), cmd timeout %ld",
-                         opcode, elapsed, static_cast<long>(cmd.getTimeOut()));
+        logger->logError(
+            "SCSI", 19,
+            "ScsiTarget::scsiExecCDB, TIMEOUT on cmd %2.2Xh, difftime %.2lf (sec), cmd timeout %ld",
+            opcode, elapsed, static_cast<long>(cmd.getTimeOut()));
         cmd.setTargetStatus(sptd.ScsiStatus);
         cmd.setExecutionStatus(RC_CMD_ERROR);
         return RC_CMD_ERROR;
@@ -306,13 +317,17 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
 
     cmd.setAdditionalFailureCode(windowsError != 0 ? windowsError : ERROR_IO_DEVICE);
     logger->logDebug("SCSI", 19,
-                     "ScsiTarget::scsiExecCDB failed, last error code: %d, cmd %2.2Xh, TargetStatus: %2.2Xh, execStatus %d ScsiStatus %2.2Xh",
-                     static_cast<int>(cmd.getAdditionalFailureCode()), opcode, cmd.getTargetStatus(),
-                     static_cast<int>(cmd.getExecutionStatus()), sptd.ScsiStatus);
+                     "ScsiTarget::scsiExecCDB failed, last error code: %d, cmd %2.2Xh, "
+                     "TargetStatus: %2.2Xh, execStatus %d ScsiStatus %2.2Xh",
+                     static_cast<int>(cmd.getAdditionalFailureCode()), opcode,
+                     cmd.getTargetStatus(), static_cast<int>(cmd.getExecutionStatus()),
+                     sptd.ScsiStatus);
     return result;
 }
 
-win::ULONG ScsiTarget::GetTransferredDataLength() { return transferredDataLength_; }
+win::ULONG ScsiTarget::GetTransferredDataLength() {
+    return transferredDataLength_;
+}
 
 win::ULONG ScsiTarget::GetMaximumTransferLength() {
     if (!isOpened()) return 0;
@@ -322,37 +337,42 @@ win::ULONG ScsiTarget::GetMaximumTransferLength() {
     win::STORAGE_ADAPTER_DESCRIPTOR descriptor{};
     win::DWORD returned = 0;
     std::uint32_t physicalPages = 0;
-    if (win::DeviceIoControl(deviceHandle_, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, &descriptor,
-                             sizeof descriptor, &returned, nullptr)) {
+    if (win::DeviceIoControl(deviceHandle_, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query,
+                             &descriptor, sizeof descriptor, &returned, nullptr)) {
         maximumTransferLength_ = descriptor.MaximumTransferLength;
         physicalPages = descriptor.MaximumPhysicalPages;
         logger->logDebug("SCSI", 0,
-                         "%s: Adapter Descriptor: MaximumTransferLength (%lu) MaximumPhysicalPages (%lu) AlignmentMask (%lu)",
-                         driverName_.c_str(), static_cast<unsigned long>(descriptor.MaximumTransferLength),
+                         "%s: Adapter Descriptor: MaximumTransferLength (%lu) MaximumPhysicalPages "
+                         "(%lu) AlignmentMask (%lu)",
+                         driverName_.c_str(),
+                         static_cast<unsigned long>(descriptor.MaximumTransferLength),
                          static_cast<unsigned long>(descriptor.MaximumPhysicalPages),
                          static_cast<unsigned long>(descriptor.AlignmentMask));
     } else {
         win::IO_SCSI_CAPABILITIES capabilities{};
         capabilities.Length = sizeof capabilities;
         if (!win::DeviceIoControl(deviceHandle_, win::IOCTL_SCSI_GET_CAPABILITIES, &capabilities,
-                                  sizeof capabilities, &capabilities, sizeof capabilities, &returned, nullptr)) {
-            logger->logError("SCSI", 0, "%s: Failed ot get scsi adapter capabilities (%lu)", driverName_.c_str(),
-                             static_cast<unsigned long>(win::GetLastError()));
+                                  sizeof capabilities, &capabilities, sizeof capabilities,
+                                  &returned, nullptr)) {
+            logger->logError("SCSI", 0, "%s: Failed ot get scsi adapter capabilities (%lu)",
+                             driverName_.c_str(), static_cast<unsigned long>(win::GetLastError()));
             return 0;
         }
         maximumTransferLength_ = capabilities.MaximumTransferLength;
         physicalPages = capabilities.MaximumPhysicalPages;
         logger->logDebug("SCSI", 0,
-                         "%s: Adapter Capabilities: MaximumTransferLength (%lu) MaximumPhysicalPages (%lu) AlignmentMask (%lu)",
-                         driverName_.c_str(), static_cast<unsigned long>(capabilities.MaximumTransferLength),
+                         "%s: Adapter Capabilities: MaximumTransferLength (%lu) "
+                         "MaximumPhysicalPages (%lu) AlignmentMask (%lu)",
+                         driverName_.c_str(),
+                         static_cast<unsigned long>(capabilities.MaximumTransferLength),
                          static_cast<unsigned long>(capabilities.MaximumPhysicalPages),
                          static_cast<unsigned long>(capabilities.AlignmentMask));
     }
     // In 64 bits: a large page count must not wrap round to a small limit.
     std::uint64_t limit = physicalPages != 0 ? std::uint64_t(physicalPages - 1) * kPageSize : 0;
     if (maximumTransferLength_ > limit) maximumTransferLength_ = static_cast<win::ULONG>(limit);
-    logger->logDebug("SCSI", 0, "%s: Adapter Capabilities: MaximumTransferLength (%lu)", driverName_.c_str(),
-                     static_cast<unsigned long>(maximumTransferLength_));
+    logger->logDebug("SCSI", 0, "%s: Adapter Capabilities: MaximumTransferLength (%lu)",
+                     driverName_.c_str(), static_cast<unsigned long>(maximumTransferLength_));
     return maximumTransferLength_;
 }
 
@@ -364,4 +384,6 @@ ReturnCode ScsiTarget::closeDevice() {
     return RC_CMD_OK;
 }
 
-ReturnCode ScsiTarget::resetDevice() { return RC_CMD_NOT_SUPPORTED; }
+ReturnCode ScsiTarget::resetDevice() {
+    return RC_CMD_NOT_SUPPORTED;
+}

@@ -13,7 +13,7 @@
 class ScsiCmdInquiry;
 
 class ScsiTarget {
-public:
+  public:
     ScsiTarget();
     ScsiTarget(const ScsiTarget& other);
     ScsiTarget& operator=(const ScsiTarget& other);
@@ -26,8 +26,9 @@ public:
     virtual ReturnCode scsiExecCDB(GenericScsiCommand& cmd);
     virtual ReturnCode openDevice(unsigned char host, unsigned long long target, unsigned char bus,
                                   unsigned long long lun, const char* name, unsigned int mode);
-    virtual ReturnCode openDeviceNoInq(unsigned char host, unsigned long long target, unsigned char bus,
-                                       unsigned long long lun, const char* name, unsigned int mode);
+    virtual ReturnCode openDeviceNoInq(unsigned char host, unsigned long long target,
+                                       unsigned char bus, unsigned long long lun, const char* name,
+                                       unsigned int mode);
     virtual ReturnCode openDevice();
     virtual ReturnCode closeDevice();
     virtual ReturnCode retrieveInitialInquiryData();
@@ -92,7 +93,7 @@ public:
     static constexpr unsigned char kUnsetBus = 0xFF;
     static constexpr unsigned long long kUnsetTargetOrLun = 0xFFFFFFFFull;
 
-protected:
+  protected:
     // Copies what a copy carries over: all but the open mode and the two length words.
     void copyRecordFrom(const ScsiTarget& other);
     // "SAS" or "Fibre" for a tape drive without the parallel bits in its standard data.

@@ -4,11 +4,10 @@ namespace zek {
 
 std::string systemMessageText(std::uint32_t code) {
     char* buffer = nullptr;
-    win::DWORD length =
-        win::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                FORMAT_MESSAGE_IGNORE_INSERTS,
-                            nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                            reinterpret_cast<char*>(&buffer), 0, nullptr);
+    win::DWORD length = win::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&buffer),
+        0, nullptr);
     std::string text;
     if (length != 0 && buffer != nullptr) text.assign(buffer, length);
     if (buffer != nullptr) win::LocalFree(buffer);
@@ -18,9 +17,8 @@ std::string systemMessageText(std::uint32_t code) {
 }
 
 win::HANDLE openDeviceReadWrite(const char* path) {
-    return win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
+    return win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
 }
 
 std::vector<std::string> dosDeviceNames(const char* list, int size) {

@@ -455,8 +455,7 @@ ReturnCode ZEKTapeCmdSpace::doOperation(void* handle) {
 }
 
 ReturnCode ZEKTapeCmdRewind::doOperation(void* handle) {
-    return tapeResult(
-        win::SetTapePosition(handle, TAPE_REWIND, 0, 0, 0, immediateBit(getCdb())));
+    return tapeResult(win::SetTapePosition(handle, TAPE_REWIND, 0, 0, 0, immediateBit(getCdb())));
 }
 
 ReturnCode ZEKTapeCmdErase::doOperation(void* handle) {
@@ -523,8 +522,7 @@ ReturnCode ZEKTapeCmdGetDeviceInformation::doOperation(void* handle) {
     logger->logDebug("SCSI", 19, "ZEKTapeCmdGetDeviceInformation:GET_TAPE_MEDIA_INFORMATION ");
     win::TAPE_GET_MEDIA_PARAMETERS media{};
     win::DWORD size = sizeof media;
-    if (win::GetTapeParameters(handle, GET_TAPE_MEDIA_INFORMATION, &size, &media) !=
-        win::NO_ERROR_)
+    if (win::GetTapeParameters(handle, GET_TAPE_MEDIA_INFORMATION, &size, &media) != win::NO_ERROR_)
         return RC_CMD_ERROR;
     information_.blockSize = media.BlockSize;
     logger->logDebug("SCSI", 19, "ZEKScsiCmdGetParameter succeeded, type %d, value %d",

@@ -122,9 +122,8 @@ ReturnCode ZEKScsiTarget::openDeviceNoInq(char* path, unsigned int mode) {
 
     const OpenAccess& access = accessFor(mode);
     logger->logDebug("SCSI", 5, "%s", access.logText);
-    win::HANDLE handle =
-        win::CreateFileA(path, access.access, access.sharing, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_WRITE_THROUGH, nullptr);
+    win::HANDLE handle = win::CreateFileA(path, access.access, access.sharing, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return RC_CMD_ERROR;
     logger->logDebug("SCSI", 5, "ZEKScsiTarget::openDevice Class Driver opened %s", path);
 

@@ -147,7 +147,8 @@ constexpr unsigned short kZEKPartitionSizeEntries = 255;
 class ZEKTapeCmdCreatePartition : public ZEKDriverOnlyCommand {
   public:
     ZEKTapeCmdCreatePartition(unsigned char type, unsigned int numberPartitions)
-        : ZEKDriverOnlyCommand(600), partitionType_(type),
+        : ZEKDriverOnlyCommand(600),
+          partitionType_(type),
           numberPartitions_(static_cast<std::uint8_t>(numberPartitions)) {}
 
     ReturnCode doOperation(void* handle) override;

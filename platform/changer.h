@@ -24,13 +24,13 @@ constexpr std::size_t CHANGER_VOLUME_ID_SIZE = 36;
 
 namespace win {
 
-using ::ELEMENT_TYPE;
 using ::AllElements;
-using ::ChangerTransport;
-using ::ChangerSlot;
-using ::ChangerIEPort;
-using ::ChangerDrive;
 using ::ChangerDoor;
+using ::ChangerDrive;
+using ::ChangerIEPort;
+using ::ChangerSlot;
+using ::ChangerTransport;
+using ::ELEMENT_TYPE;
 
 using ::CHANGER_ELEMENT;
 using ::CHANGER_ELEMENT_LIST;

@@ -41,6 +41,10 @@ using ::USHORT;
 using ::WORD;
 using time64 = ::__time64_t;
 
+using ::_ctime64;
+using ::_getcwd;
+using ::_strnicmp;
+using ::_time64;
 using ::CloseHandle;
 using ::CreateFileA;
 using ::DeviceIoControl;
@@ -54,10 +58,6 @@ using ::ReadFile;
 using ::SetLastError;
 using ::Sleep;
 using ::WriteFile;
-using ::_ctime64;
-using ::_getcwd;
-using ::_strnicmp;
-using ::_time64;
 
 }  // namespace win
 
@@ -84,20 +84,23 @@ using UINT = std::uint32_t;
 using HANDLE = void*;
 using time64 = std::int64_t;
 
-HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, void* securityAttributes,
-                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode,
+                   void* securityAttributes, DWORD creationDisposition, DWORD flagsAndAttributes,
+                   HANDLE templateFile);
 BOOL CloseHandle(HANDLE handle);
-BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, void* inBuffer, DWORD inBufferSize, void* outBuffer,
-                     DWORD outBufferSize, DWORD* bytesReturned, void* overlapped);
+BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, void* inBuffer, DWORD inBufferSize,
+                     void* outBuffer, DWORD outBufferSize, DWORD* bytesReturned, void* overlapped);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, void* overlapped);
-BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten, void* overlapped);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten,
+               void* overlapped);
 DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh);
 
 DWORD GetLastError();
 void SetLastError(DWORD errorCode);
-// With FORMAT_MESSAGE_ALLOCATE_BUFFER, `buffer` is really a char** that receives a LocalAlloc'ed text.
-DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId, char* buffer, DWORD size,
-                     va_list* arguments);
+// With FORMAT_MESSAGE_ALLOCATE_BUFFER, `buffer` is really a char** that receives a LocalAlloc'ed
+// text.
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId,
+                     char* buffer, DWORD size, va_list* arguments);
 void* LocalFree(void* memory);
 void* LocalAlloc(UINT flags, std::size_t bytes);
 
@@ -111,7 +114,8 @@ int _strnicmp(const char* left, const char* right, std::size_t count);
 
 }  // namespace win
 
-inline win::HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<win::HANDLE>(static_cast<std::intptr_t>(-1));
+inline win::HANDLE const INVALID_HANDLE_VALUE =
+    reinterpret_cast<win::HANDLE>(static_cast<std::intptr_t>(-1));
 
 constexpr win::DWORD GENERIC_READ = 0x80000000u;
 constexpr win::DWORD GENERIC_WRITE = 0x40000000u;
@@ -148,7 +152,9 @@ constexpr win::DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200u;
 constexpr win::DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000u;
 constexpr win::WORD LANG_NEUTRAL = 0x00;
 constexpr win::WORD SUBLANG_DEFAULT = 0x01;
-constexpr win::DWORD MAKELANGID(win::WORD primary, win::WORD sub) { return (win::DWORD(sub) << 10) | primary; }
+constexpr win::DWORD MAKELANGID(win::WORD primary, win::WORD sub) {
+    return (win::DWORD(sub) << 10) | primary;
+}
 constexpr win::UINT LMEM_ZEROINIT = 0x0040u;
 
 #endif

@@ -40,11 +40,10 @@ struct TypeRange {
 };
 
 std::vector<TypeRange> rangesOf(const ChangerLayout& l) {
-    return {
-        {win::ChangerTransport, ElementKind::Transport, l.firstTransport, l.transports},
-        {win::ChangerSlot, ElementKind::Storage, l.firstStorage, l.storage},
-        {win::ChangerIEPort, ElementKind::ImportExport, l.firstImportExport, l.importExport},
-        {win::ChangerDrive, ElementKind::DataTransfer, l.firstDataTransfer, l.dataTransfer}};
+    return {{win::ChangerTransport, ElementKind::Transport, l.firstTransport, l.transports},
+            {win::ChangerSlot, ElementKind::Storage, l.firstStorage, l.storage},
+            {win::ChangerIEPort, ElementKind::ImportExport, l.firstImportExport, l.importExport},
+            {win::ChangerDrive, ElementKind::DataTransfer, l.firstDataTransfer, l.dataTransfer}};
 }
 
 std::vector<std::uint8_t> cdbWithAddresses(std::uint8_t opcode, std::size_t length,
@@ -204,7 +203,8 @@ bool DriverChanger::initialize(IoctlCall& call, UnitSlot& slot, MediumChanger& c
     if (request.ElementList.Element.ElementType == win::AllElements)
         return runCommand(call, slot, std::vector<std::uint8_t>{0x07, 0, 0, 0, 0, 0});
     std::optional<std::uint16_t> start =
-        scsiAddress(changer, request.ElementList.Element.ElementType, request.ElementList.Element.ElementAddress);
+        scsiAddress(changer, request.ElementList.Element.ElementType,
+                    request.ElementList.Element.ElementAddress);
     if (!start) return fail(call, ERROR_INVALID_PARAMETER);
     std::vector<std::uint8_t> cdb = cdbWithAddresses(0x37, 10, {*start});
     cdb[1] = 0x01;
@@ -269,8 +269,8 @@ bool DriverChanger::elementStatus(IoctlCall& call, MediumChanger& changer) {
                      [&](const ChangerElement* a, const ChangerElement* b) {
                          return driverNumber(changer, *a) < driverNumber(changer, *b);
                      });
-    std::uint64_t end =
-        std::uint64_t(request.ElementList.Element.ElementAddress) + request.ElementList.NumberOfElements;
+    std::uint64_t end = std::uint64_t(request.ElementList.Element.ElementAddress) +
+                        request.ElementList.NumberOfElements;
     if (end > ofType.size()) return fail(call, ERROR_INVALID_PARAMETER);
     std::uint32_t n = request.ElementList.NumberOfElements;
     std::uint32_t recordSize = n != 0 && call.outSize / n >= sizeof(win::CHANGER_ELEMENT_STATUS_EX)

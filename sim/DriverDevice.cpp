@@ -97,8 +97,7 @@ bool DriverDevice::deviceIoControl(IoctlCall& call) {
     bool answered = false;
     bool succeeded = driverControl(call, *slot, answered);
     if (answered) return succeeded;
-    if (call.code == win::IOCTL_SCSI_GET_INQUIRY_DATA)
-        return fail(call, ERROR_INVALID_FUNCTION);
+    if (call.code == win::IOCTL_SCSI_GET_INQUIRY_DATA) return fail(call, ERROR_INVALID_FUNCTION);
     return Machine::instance().port(address_.port)->deviceIoControl(call, slot);
 }
 

@@ -77,8 +77,7 @@ std::uint32_t DriverDevice::tapeError(const ScsiReply& reply) {
     if (key == kBlankCheck) return ERROR_NO_DATA_DETECTED;
     if ((flags & kFilemarkBit) != 0) return ERROR_FILEMARK_DETECTED;
     if ((flags & kEndOfMediumBit) != 0)
-        return senseByte(reply, 13) == 0x04 ? ERROR_BEGINNING_OF_MEDIA
-                                            : ERROR_END_OF_MEDIA;
+        return senseByte(reply, 13) == 0x04 ? ERROR_BEGINNING_OF_MEDIA : ERROR_END_OF_MEDIA;
     return ERROR_IO_DEVICE;
 }
 
@@ -152,8 +151,7 @@ std::uint32_t DriverDevice::tapeErase(const TapeCall& call, UnitSlot& slot) {
 }
 
 std::uint32_t DriverDevice::tapePrepare(const TapeCall& call, UnitSlot& slot) {
-    if (call.operation != TAPE_LOAD && call.operation != TAPE_UNLOAD)
-        return ERROR_INVALID_FUNCTION;
+    if (call.operation != TAPE_LOAD && call.operation != TAPE_UNLOAD) return ERROR_INVALID_FUNCTION;
     std::uint8_t load = call.operation == TAPE_LOAD ? 0x01 : 0x00;
     return tapeError(
         runOnUnit(slot, {kLoadUnload, std::uint8_t(call.immediate ? 0x01 : 0x00), 0, 0, load, 0}));

@@ -8,7 +8,8 @@
 namespace sim {
 
 std::string upperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
     return text;
 }
 
@@ -29,7 +30,9 @@ bool SimHandle::write(const void*, std::uint32_t, std::uint32_t& done, std::uint
     return false;
 }
 
-std::uint32_t SimHandle::tapeCall(TapeCall&) { return ERROR_INVALID_FUNCTION; }
+std::uint32_t SimHandle::tapeCall(TapeCall&) {
+    return ERROR_INVALID_FUNCTION;
+}
 
 const char* tapeFunctionName(TapeFunction function) {
     static const char* const names[] = {"GetTapeParameters", "SetTapeParameters", "SetTapePosition",
@@ -87,14 +90,20 @@ void Machine::advance(double seconds) {
     if (seconds > 0) clockMilliseconds_ += static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
 }
 
-void Machine::addDevice(const std::string& path, DeviceOpener opener) { devices_[upperCase(path)] = std::move(opener); }
-void Machine::removeDevice(const std::string& path) { devices_.erase(upperCase(path)); }
-bool Machine::hasDevice(const std::string& path) const { return devices_.count(upperCase(path)) != 0; }
+void Machine::addDevice(const std::string& path, DeviceOpener opener) {
+    devices_[upperCase(path)] = std::move(opener);
+}
+void Machine::removeDevice(const std::string& path) {
+    devices_.erase(upperCase(path));
+}
+bool Machine::hasDevice(const std::string& path) const {
+    return devices_.count(upperCase(path)) != 0;
+}
 
 namespace {
 
 class PortHandle : public SimHandle {
-public:
+  public:
     explicit PortHandle(int number) : number_(number) {}
     bool deviceIoControl(IoctlCall& call) override {
         ScsiPort* port = Machine::instance().port(number_);
@@ -105,7 +114,7 @@ public:
         return port->deviceIoControl(call);
     }
 
-private:
+  private:
     int number_;
 };
 
@@ -113,8 +122,10 @@ private:
 
 ScsiPort& Machine::addPort(int number) {
     ScsiPort& port = ports_.emplace(number, ScsiPort(number)).first->second;
-    addDevice(port.name(), [number](std::uint32_t&) { return std::make_unique<PortHandle>(number); });
-    addDevice(port.interfacePath(), [number](std::uint32_t&) { return std::make_unique<PortHandle>(number); });
+    addDevice(port.name(),
+              [number](std::uint32_t&) { return std::make_unique<PortHandle>(number); });
+    addDevice(port.interfacePath(),
+              [number](std::uint32_t&) { return std::make_unique<PortHandle>(number); });
     return port;
 }
 
@@ -152,7 +163,8 @@ void Machine::failOpen(const std::string& path, std::uint32_t error, int times) 
 
 std::optional<std::uint32_t> Machine::fileReadLimit(const std::string& fileName) const {
     for (const auto& [suffix, bytes] : fileReadLimits_)
-        if (fileName.size() >= suffix.size() && fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (fileName.size() >= suffix.size() &&
+            fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0)
             return bytes;
     return std::nullopt;
 }
@@ -181,7 +193,9 @@ void* Machine::open(const std::string& path, std::uint32_t& error) {
 
 bool Machine::takeIoctlFault(const std::string& path, std::uint32_t code, std::uint32_t& error) {
     for (auto fault = ioctlFaults_.begin(); fault != ioctlFaults_.end(); ++fault) {
-        if (fault->code != code || (!fault->path.empty() && upperCase(fault->path) != upperCase(path))) continue;
+        if (fault->code != code ||
+            (!fault->path.empty() && upperCase(fault->path) != upperCase(path)))
+            continue;
         error = fault->error;
         if (fault->times > 0 && --fault->times == 0) ioctlFaults_.erase(fault);
         return true;

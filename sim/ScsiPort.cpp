@@ -180,8 +180,8 @@ bool ScsiPort::rescanBuses(IoctlCall& call) {
 
 bool ScsiPort::capabilities(IoctlCall& call) {
     if (!adapter_.answersCapabilities || call.outSize < sizeof(win::IO_SCSI_CAPABILITIES)) {
-        call.error = adapter_.answersCapabilities ? ERROR_INSUFFICIENT_BUFFER
-                                                  : ERROR_INVALID_FUNCTION;
+        call.error =
+            adapter_.answersCapabilities ? ERROR_INSUFFICIENT_BUFFER : ERROR_INVALID_FUNCTION;
         return false;
     }
     win::IO_SCSI_CAPABILITIES caps{};

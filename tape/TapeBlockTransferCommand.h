@@ -8,12 +8,12 @@
 #include "core/ScsiCommand.h"
 
 class TapeBlockTransferCommand : public GenericScsiCommand {
-public:
+  public:
     // Writes the CDB field only; the data buffer keeps its length.
     void setTransferLength(win::ULONG transferLength);
     void setFixedFlag(bool fixed);
 
-protected:
+  protected:
     TapeBlockTransferCommand(unsigned char opcode, std::uint32_t transferLength,
                              std::uint32_t bufferLength, bool fixed, std::uint32_t timeOut,
                              ScsiDataDirection direction);

@@ -2,8 +2,7 @@
 
 #include "tape/TapeFields.h"
 
-TapeCmdLocate::TapeCmdLocate(bool immed, win::ULONG blockAddr)
-    : GenericScsiCommand(CDB_LENGTH_10) {
+TapeCmdLocate::TapeCmdLocate(bool immed, win::ULONG blockAddr) : GenericScsiCommand(CDB_LENGTH_10) {
     cdb_[0] = 0x2B;
     setImmedFlag(immed);
     setBlockAddr(blockAddr);

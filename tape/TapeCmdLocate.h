@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdLocate : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdLocate(bool immed, win::ULONG blockAddr);
 

@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdLocate16 : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdLocate16(bool immed, unsigned long long blockId, win::ULONG partition);
 
@@ -19,7 +19,7 @@ public:
     std::uint32_t getPartitionNumber() const { return partitionNumber; }
     unsigned long long getBlockId() const { return blockId; }
 
-private:
+  private:
     std::uint32_t partitionNumber = 0;
     unsigned long long blockId = 0;
 };

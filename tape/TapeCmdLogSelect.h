@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdLogSelect : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     // A length above 65535 is cut to 65535, the most the CDB's length field holds.
     TapeCmdLogSelect(bool pcr, unsigned char pageControl, win::ULONG length);

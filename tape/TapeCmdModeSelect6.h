@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdModeSelect6 : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdModeSelect6(unsigned char bufferedMode, win::ULONG blockLength);
 

@@ -8,7 +8,7 @@
 #include "tape/PersistentReserve.h"
 
 class TapeCmdPersistentReserveOut : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     // A length above 65535 is cut to 65535, the most the CDB's length field holds.
     TapeCmdPersistentReserveOut(PersistReserveOutServiceAction serviceAction,

@@ -6,7 +6,7 @@
 #include "tape/TapeBlockTransferCommand.h"
 
 class TapeCmdRead6 : public TapeBlockTransferCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdRead6(win::ULONG transferLength, win::ULONG bufferLength, bool sili, bool fixed);
 

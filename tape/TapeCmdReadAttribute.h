@@ -8,7 +8,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReadAttribute : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReadAttribute(unsigned char action, unsigned char volume, unsigned char partition,
                          unsigned short firstAttributeId, win::ULONG length);

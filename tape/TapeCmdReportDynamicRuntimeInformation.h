@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReportDynamicRuntimeInformation : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdReportDynamicRuntimeInformation(unsigned char serviceAction,
                                            unsigned short firstAttribute,

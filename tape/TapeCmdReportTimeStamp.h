@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdReportTimeStamp : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     explicit TapeCmdReportTimeStamp(win::ULONG length);
 

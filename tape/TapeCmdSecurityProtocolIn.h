@@ -7,7 +7,7 @@
 #include "tape/TapeSecurityProtocolCommand.h"
 
 class TapeCmdSecurityProtocolIn : public TapeSecurityProtocolCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdSecurityProtocolIn(unsigned char protocol, unsigned short protocolSpecific,
                               win::ULONG length);

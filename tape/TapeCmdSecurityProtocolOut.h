@@ -7,7 +7,7 @@
 #include "tape/TapeSecurityProtocolCommand.h"
 
 class TapeCmdSecurityProtocolOut : public TapeSecurityProtocolCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdSecurityProtocolOut(unsigned char protocol, unsigned short protocolSpecific,
                                win::ULONG length);

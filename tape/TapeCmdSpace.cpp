@@ -2,8 +2,7 @@
 
 #include "tape/TapeFields.h"
 
-TapeCmdSpace::TapeCmdSpace(unsigned char code, win::LONG count)
-    : GenericScsiCommand(CDB_LENGTH_6) {
+TapeCmdSpace::TapeCmdSpace(unsigned char code, win::LONG count) : GenericScsiCommand(CDB_LENGTH_6) {
     cdb_[0] = 0x11;
     setMode(code);
     setCount(count);

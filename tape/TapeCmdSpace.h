@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdSpace : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     // Code 0 blocks, 1 filemarks, 3 end of data; a negative count moves towards the beginning.
     TapeCmdSpace(unsigned char code, win::LONG count);

@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdVerify : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdVerify(bool fixed, bool bytcmp, bool immed, bool vbf, bool vlbpm, bool vte,
                   win::ULONG length);

@@ -6,7 +6,7 @@
 #include "tape/TapeBlockTransferCommand.h"
 
 class TapeCmdWrite6 : public TapeBlockTransferCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdWrite6(win::ULONG transferLength, win::ULONG bufferLength, bool fixed);
 };

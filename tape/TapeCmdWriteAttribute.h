@@ -6,7 +6,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdWriteAttribute : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdWriteAttribute(unsigned char volume, unsigned char partition, win::ULONG length);
 

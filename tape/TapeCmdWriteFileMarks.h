@@ -7,7 +7,7 @@
 #include "core/ScsiCommand.h"
 
 class TapeCmdWriteFileMarks : public GenericScsiCommand {
-public:
+  public:
     ZEKScsiCommand* createZEKCommand() override;
     TapeCmdWriteFileMarks(bool immed, win::ULONG count);
 

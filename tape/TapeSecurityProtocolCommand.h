@@ -7,13 +7,13 @@
 #include "core/ScsiCommand.h"
 
 class TapeSecurityProtocolCommand : public GenericScsiCommand {
-public:
+  public:
     void setSecurityProtocol(unsigned char protocol);
     void setSecurityProtocolSpecific(unsigned short protocolSpecific);
     // Writes the CDB field and resizes the data buffer to the length.
     ReturnCode setSecurityProtocolLength(win::ULONG length);
 
-protected:
+  protected:
     TapeSecurityProtocolCommand(unsigned char opcode, unsigned char protocol,
                                 unsigned short protocolSpecific, std::uint32_t length,
                                 ScsiDataDirection direction);

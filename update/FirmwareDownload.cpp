@@ -233,10 +233,9 @@ int UpdateFirmware::rescan4Device(ScsiTarget* target) {
     logger->logDebug("VEVE", 0, "Windows Work Around Routine");
     target->closeDevice();
     for (int attempt = 0; attempt < kRescanAttempts; ++attempt) {
-        win::HANDLE port =
-            win::CreateFileA(target->getDriverName(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
+        win::HANDLE port = win::CreateFileA(target->getDriverName(), GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
         if (port != INVALID_HANDLE_VALUE) {
             logger->logDebug("VEVE", 0, "Firmware Update %s IOCTL_SCSI_RESCAN_BUS #%d",
                              target->getDriverName(), attempt);

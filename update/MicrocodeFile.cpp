@@ -17,8 +17,8 @@ constexpr int kNoMemory = 9;
 constexpr int kDirectoryBufferSize = 256;
 
 win::HANDLE openForReading(const std::string& name) {
-    return win::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return win::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void logOpenFailure(const char* headline, const char* failure, const std::string& name,

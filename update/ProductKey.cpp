@@ -39,19 +39,23 @@ void checkLibFeature(unsigned char* data, std::uint32_t length, std::string& key
         logger->logDebug("MAIN", 0, "::getVPDEntryAsUlong failed");
         return;
     }
-    logger->logDebug("MAIN", 0, "::getVPDEntryAsUlong returned: %ld", static_cast<long>(static_cast<std::int32_t>(value)));
+    logger->logDebug("MAIN", 0, "::getVPDEntryAsUlong returned: %ld",
+                     static_cast<long>(static_cast<std::int32_t>(value)));
     std::uint32_t masked = value & kLibFeatureNotReady;
     if (masked != 0) return;
     key += ":AutomationReady";
     logger->logDebug("MAIN", 0, "::getVPDEntryAsUlong masked: %ld", static_cast<long>(masked));
 }
 
-void checkFlagByte(const unsigned char* data, std::uint32_t length, std::uint32_t offset, std::string& key) {
+void checkFlagByte(const unsigned char* data, std::uint32_t length, std::uint32_t offset,
+                   std::string& key) {
     if (zek::isAutomationFlagClear(data, length, offset)) key += ":AutomationReady";
     std::uint32_t first = offset > kFlagDumpBefore ? offset - kFlagDumpBefore : 0;
-    std::uint32_t last = std::min<std::uint64_t>(std::uint64_t(offset) + kFlagDumpLength - kFlagDumpBefore, length);
+    std::uint32_t last =
+        std::min<std::uint64_t>(std::uint64_t(offset) + kFlagDumpLength - kFlagDumpBefore, length);
     if (first < last)
-        logger->logBinary("MAIN", 0, "AutomationReady Check", reinterpret_cast<const char*>(data + first), last - first);
+        logger->logBinary("MAIN", 0, "AutomationReady Check",
+                          reinterpret_cast<const char*>(data + first), last - first);
 }
 
 void checkAutomationReady(ScsiTarget& device, const std::string& model, std::string& key) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::uint32_t kNameTag = 0x4E414D45;  // "NAME"
+constexpr std::uint32_t kNameTag = 0x4E414D45;    // "NAME"
 constexpr std::uint64_t kFixedRecordFields = 36;  // up to the value, after the name
 
 enum class WalkEnd { Found, ChainEnd, NotFound };
@@ -19,11 +19,14 @@ struct VpdValue {
 
 // Whether the record at `position` is the named record `name`; every field it reads lies inside
 // the data.
-bool isRecordNamed(const unsigned char* data, std::uint64_t end, std::uint64_t position, const std::string& name) {
+bool isRecordNamed(const unsigned char* data, std::uint64_t end, std::uint64_t position,
+                   const std::string& name) {
     if (zek::getBe32(data + position + 8) != kNameTag) return false;
     std::uint64_t nameLength = zek::getBe32(data + position + 12);
-    if (position + nameLength + 12 >= end || position + nameLength + kFixedRecordFields > end) return false;
-    return name.compare(0, std::string::npos, reinterpret_cast<const char*>(data + position + 16), nameLength) == 0;
+    if (position + nameLength + 12 >= end || position + nameLength + kFixedRecordFields > end)
+        return false;
+    return name.compare(0, std::string::npos, reinterpret_cast<const char*>(data + position + 16),
+                        nameLength) == 0;
 }
 
 // Walks the records in 64-bit positions, each step moving forward, and never reads past `length`.
@@ -38,10 +41,13 @@ WalkEnd findNamedValue(const unsigned char* data, std::uint32_t length, const st
         if (isRecordNamed(data, end, position, name)) {
             std::uint64_t nameLength = zek::getBe32(data + position + 12);
             std::uint64_t valueLength = zek::getBe32(data + position + 32 + nameLength);
-            logger->logDebug("VEVE", 21, "getVPDEntryAsString check name %s Matches %lX length:%ld", name.c_str(),
-                             static_cast<unsigned long>(zek::getBe32(data + position + 16 + nameLength)),
-                             static_cast<long>(valueLength));
-            if (position + nameLength + kFixedRecordFields + valueLength < end && valueLength <= maximumValueLength) {
+            logger->logDebug(
+                "VEVE", 21, "getVPDEntryAsString check name %s Matches %lX length:%ld",
+                name.c_str(),
+                static_cast<unsigned long>(zek::getBe32(data + position + 16 + nameLength)),
+                static_cast<long>(valueLength));
+            if (position + nameLength + kFixedRecordFields + valueLength < end &&
+                valueLength <= maximumValueLength) {
                 value.bytes = data + position + kFixedRecordFields + nameLength;
                 value.length = valueLength;
                 return WalkEnd::Found;
@@ -58,7 +64,8 @@ void logLookupFailed(const std::string& name) {
 
 }  // namespace
 
-bool getVPDEntryAsULong(unsigned char* data, win::ULONG length, std::string name, win::ULONG& value) {
+bool getVPDEntryAsULong(unsigned char* data, win::ULONG length, std::string name,
+                        win::ULONG& value) {
     VpdValue found;
     WalkEnd end = findNamedValue(data, length, name, 8, found);
     if (end == WalkEnd::NotFound) logLookupFailed(name);
@@ -72,12 +79,14 @@ bool getVPDEntryAsULong(unsigned char* data, win::ULONG length, std::string name
     return true;
 }
 
-bool getVPDEntryAsString(unsigned char* data, win::ULONG length, std::string name, std::string& value) {
+bool getVPDEntryAsString(unsigned char* data, win::ULONG length, std::string name,
+                         std::string& value) {
     VpdValue found;
     WalkEnd end = findNamedValue(data, length, name, UINT64_MAX, found);
     if (end == WalkEnd::NotFound) logLookupFailed(name);
     if (end != WalkEnd::Found) return false;
     value.assign(reinterpret_cast<const char*>(found.bytes), found.length);
-    logger->logDebug("VEVE", 21, "getVPDEntryAsString check name %s return %s", name.c_str(), value.c_str());
+    logger->logDebug("VEVE", 21, "getVPDEntryAsString check name %s return %s", name.c_str(),
+                     value.c_str());
     return true;
 }

@@ -9,6 +9,8 @@
 
 // True when a named record of that name holds a value of at most 8 bytes; the value is its
 // big-endian number, kept to the low 32 bits.
-bool getVPDEntryAsULong(unsigned char* data, win::ULONG length, std::string name, win::ULONG& value);
+bool getVPDEntryAsULong(unsigned char* data, win::ULONG length, std::string name,
+                        win::ULONG& value);
 // True when a named record of that name holds a value; the text receives its bytes as they are.
-bool getVPDEntryAsString(unsigned char* data, win::ULONG length, std::string name, std::string& value);
+bool getVPDEntryAsString(unsigned char* data, win::ULONG length, std::string name,
+                         std::string& value);

@@ -224,8 +224,7 @@ TEST_F(DriverElementStatus, DeviceIdentifiersAreLeftToPassThrough) {
 }
 
 TEST_F(DriverElementStatus, DriverFailuresEndTheReadWithAnError) {
-    for (std::uint32_t code :
-         {IOCTL_CHANGER_GET_PARAMETERS, IOCTL_CHANGER_GET_ELEMENT_STATUS}) {
+    for (std::uint32_t code : {IOCTL_CHANGER_GET_PARAMETERS, IOCTL_CHANGER_GET_ELEMENT_STATUS}) {
         sim::IoctlFault fault;
         fault.code = code;
         fault.error = ERROR_IO_DEVICE;
@@ -245,25 +244,24 @@ TEST_F(DriverElementStatus, DriverFailuresEndTheReadWithAnError) {
 }
 
 TEST_F(DriverElementStatus, RecordFlagsBecomeTheDescriptorBits) {
-    win::CHANGER_ELEMENT_STATUS transport =
-        record(win::ChangerTransport, 0, ELEMENT_STATUS_ACCESS);
-    win::CHANGER_ELEMENT_STATUS placed = record(
-        win::ChangerIEPort, 1, ELEMENT_STATUS_IMPEXP | ELEMENT_STATUS_EXENAB);
-    win::CHANGER_ELEMENT_STATUS station = record(
-        win::ChangerIEPort, 2,
-        ELEMENT_STATUS_FULL | ELEMENT_STATUS_ACCESS | ELEMENT_STATUS_INENAB |
-            ELEMENT_STATUS_EXCEPT | ELEMENT_STATUS_SVALID | ELEMENT_STATUS_PVOLTAG);
+    win::CHANGER_ELEMENT_STATUS transport = record(win::ChangerTransport, 0, ELEMENT_STATUS_ACCESS);
+    win::CHANGER_ELEMENT_STATUS placed =
+        record(win::ChangerIEPort, 1, ELEMENT_STATUS_IMPEXP | ELEMENT_STATUS_EXENAB);
+    win::CHANGER_ELEMENT_STATUS station =
+        record(win::ChangerIEPort, 2,
+               ELEMENT_STATUS_FULL | ELEMENT_STATUS_ACCESS | ELEMENT_STATUS_INENAB |
+                   ELEMENT_STATUS_EXCEPT | ELEMENT_STATUS_SVALID | ELEMENT_STATUS_PVOLTAG);
     station.ExceptionCode = 0x12083A05;
     station.SrcElementAddress = {win::ChangerSlot, 3};
     std::memcpy(station.PrimaryVolumeID, "TAG00001", 8);
-    win::CHANGER_ELEMENT_STATUS drive = record(
-        win::ChangerDrive, 1,
-        ELEMENT_STATUS_FULL | ELEMENT_STATUS_ID_VALID | ELEMENT_STATUS_LUN_VALID |
-            ELEMENT_STATUS_NOT_BUS | ELEMENT_STATUS_INVERT);
+    win::CHANGER_ELEMENT_STATUS drive =
+        record(win::ChangerDrive, 1,
+               ELEMENT_STATUS_FULL | ELEMENT_STATUS_ID_VALID | ELEMENT_STATUS_LUN_VALID |
+                   ELEMENT_STATUS_NOT_BUS | ELEMENT_STATUS_INVERT);
     drive.TargetId = 5;
     drive.Lun = 0x0B;
-    answerRecords({transport, placed, station, drive,
-                   record(win::ChangerDoor, 0, ELEMENT_STATUS_FULL)});
+    answerRecords(
+        {transport, placed, station, drive, record(win::ChangerDoor, 0, ELEMENT_STATUS_FULL)});
 
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_ALL, 0, 5, 1, 0, 1024);
     logger->setLogLevel(LOG_LEVEL_DEBUG);
@@ -305,10 +303,10 @@ TEST_F(DriverElementStatus, DriveIdentifiersFromTheExtendedRecords) {
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_DATA_TRANSFER, 0x100, 2, 0, 1, 1024);
     ZEKChangerCmdReadElementStatus twin(&cmd);
     ASSERT_EQ(twin.readElementStatusDVCID(driverChanger.getDeviceHandle()), RC_CMD_OK);
-    EXPECT_EQ(recordOf<win::CHANGER_READ_ELEMENT_STATUS>(
-                  inputsOf(IOCTL_CHANGER_GET_ELEMENT_STATUS)[0])
-                  .VolumeTagInfo,
-              1);
+    EXPECT_EQ(
+        recordOf<win::CHANGER_READ_ELEMENT_STATUS>(inputsOf(IOCTL_CHANGER_GET_ELEMENT_STATUS)[0])
+            .VolumeTagInfo,
+        1);
     ChangerElementStatusData report(cmd.getIoData(), cmd.getIoDataLength(), true);
     report.decodeData();
     ASSERT_EQ(report.getNumberElementStatusPages(), 1);

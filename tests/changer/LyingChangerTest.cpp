@@ -22,12 +22,12 @@ using zektest::PageLayout;
 
 // Answers every READ ELEMENT STATUS with the same bytes, whatever it asks for.
 class ScriptedChanger : public sim::MediumChanger {
-public:
+  public:
     explicit ScriptedChanger(std::vector<std::uint8_t> answer) : answer_(std::move(answer)) {
         on(0xB8, [this](const sim::ScsiRequest& r) { return sim::dataIn(r, answer_); });
     }
 
-private:
+  private:
     std::vector<std::uint8_t> answer_;
 };
 
@@ -87,7 +87,7 @@ std::vector<LyingCase> lyingCases() {
 }
 
 class LyingChanger : public ::testing::Test {
-protected:
+  protected:
     void use(const std::vector<std::uint8_t>& answer) {
         sim::Machine::instance().reset();
         auto& port = sim::Machine::instance().addPort(0);

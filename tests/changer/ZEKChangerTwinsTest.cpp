@@ -255,19 +255,16 @@ TEST_F(DriverChangerTwins, PreventLocksPortAndDoorAndOneOfThemIsEnough) {
     EXPECT_TRUE(changerUnit->isRemovalPrevented());
     auto sent = inputsOf(IOCTL_CHANGER_SET_ACCESS);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(recordOf<win::CHANGER_SET_ACCESS>(sent[0]).Element.ElementType,
-              win::ChangerIEPort);
-    EXPECT_EQ(recordOf<win::CHANGER_SET_ACCESS>(sent[1]).Element.ElementType,
-              win::ChangerDoor);
+    EXPECT_EQ(recordOf<win::CHANGER_SET_ACCESS>(sent[0]).Element.ElementType, win::ChangerIEPort);
+    EXPECT_EQ(recordOf<win::CHANGER_SET_ACCESS>(sent[1]).Element.ElementType, win::ChangerDoor);
     EXPECT_EQ(recordOf<win::CHANGER_SET_ACCESS>(sent[1]).Control, win::CHANGER_LOCK_ELEMENT);
 
     changerInterface().setHasDoor(false);
     ChangerCmdPreventAllowMediumRemoval allow(false);
     ASSERT_EQ(driverChanger.scsiExecCDB(allow), RC_CMD_OK);
     EXPECT_FALSE(changerUnit->isRemovalPrevented());
-    EXPECT_EQ(
-        recordOf<win::CHANGER_SET_ACCESS>(inputsOf(IOCTL_CHANGER_SET_ACCESS).back()).Control,
-        win::CHANGER_UNLOCK_ELEMENT);
+    EXPECT_EQ(recordOf<win::CHANGER_SET_ACCESS>(inputsOf(IOCTL_CHANGER_SET_ACCESS).back()).Control,
+              win::CHANGER_UNLOCK_ELEMENT);
 
     failOnce(IOCTL_CHANGER_SET_ACCESS);
     EXPECT_EQ(driverChanger.scsiExecCDB(prevent), RC_CMD_ERROR);

@@ -152,8 +152,7 @@ TEST_F(HostAdapter, FailuresEndWithoutProperties) {
         std::string line;
     } cases[] = {
         {"device class query",
-         [&] { machine.failPlatformCall("SetupDiGetClassDevsA", ERROR_INVALID_PARAMETER); }, 0,
-         2,
+         [&] { machine.failPlatformCall("SetupDiGetClassDevsA", ERROR_INVALID_PARAMETER); }, 0, 2,
          "SCSI0005E ScsiTarget::could not derterminate Host Adapter Information 87 The parameter "
          "is incorrect."},
         {"unset host adapter", [] {}, 0xFF, 2,
@@ -170,8 +169,8 @@ TEST_F(HostAdapter, FailuresEndWithoutProperties) {
          "attached to the system is not functioning.)"},
         {"no listed adapter", [&] { machine.port(0)->hostAdapter().listed = false; }, 0, 0, ""},
         {"listed adapter cannot be opened",
-         [&] { machine.failOpen(machine.port(0)->interfacePath(), ERROR_ACCESS_DENIED); }, 0,
-         0, ""},
+         [&] { machine.failOpen(machine.port(0)->interfacePath(), ERROR_ACCESS_DENIED); }, 0, 0,
+         ""},
         {"listed adapter cannot be read",
          [&] {
              machine.failIoctl({win::IOCTL_SCSI_GET_INQUIRY_DATA, ERROR_GEN_FAILURE, 1,

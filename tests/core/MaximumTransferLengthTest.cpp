@@ -98,10 +98,8 @@ TEST_F(MaximumTransferLength, NeitherQueryAnsweringGivesZeroAndTheError) {
 }
 
 TEST_F(MaximumTransferLength, FailureOfBothCallsReportsTheSecondCallsError) {
-    machine_.failIoctl(
-        sim::IoctlFault{IOCTL_STORAGE_QUERY_PROPERTY, ERROR_NOT_SUPPORTED, 1, ""});
-    machine_.failIoctl(
-        sim::IoctlFault{win::IOCTL_SCSI_GET_CAPABILITIES, ERROR_GEN_FAILURE, 1, ""});
+    machine_.failIoctl(sim::IoctlFault{IOCTL_STORAGE_QUERY_PROPERTY, ERROR_NOT_SUPPORTED, 1, ""});
+    machine_.failIoctl(sim::IoctlFault{win::IOCTL_SCSI_GET_CAPABILITIES, ERROR_GEN_FAILURE, 1, ""});
     EXPECT_EQ(target_.GetMaximumTransferLength(), 0u);
     EXPECT_EQ(logLines(),
               Lines{"SCSI0000E \\\\.\\scsi1:: Failed ot get scsi adapter capabilities (31)"});

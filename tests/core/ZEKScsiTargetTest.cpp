@@ -170,8 +170,7 @@ TEST_F(DriverDeviceObject, MissingPathFailsWithoutAnything) {
 }
 
 TEST_F(DriverDeviceObject, FailedAddressQueryKeepsTheHandle) {
-    machine.failIoctl(
-        {win::IOCTL_SCSI_GET_ADDRESS, ERROR_INVALID_FUNCTION, 1, "\\\\.\\Tape0"});
+    machine.failIoctl({win::IOCTL_SCSI_GET_ADDRESS, ERROR_INVALID_FUNCTION, 1, "\\\\.\\Tape0"});
     std::string path = "\\\\.\\Tape0";
     EXPECT_EQ(target.openDeviceNoInq(path.data(), 1), RC_CMD_ERROR);
     EXPECT_TRUE(target.isOpened());

@@ -59,21 +59,20 @@ const TapeInterfaceCase kTapeInterfaceCases[] = {
      TapeFunction::SetTapePosition, TAPE_SPACE_RELATIVE_BLOCKS, 0xFF800001u, false},
     {"end of data", generic<TapeCmdSpace>(static_cast<unsigned char>(3), 7),
      TapeFunction::SetTapePosition, TAPE_SPACE_END_OF_DATA, 0, false},
-    {"rewind immediate", generic<TapeCmdRewind>(true), TapeFunction::SetTapePosition,
-     TAPE_REWIND, 0, true},
+    {"rewind immediate", generic<TapeCmdRewind>(true), TapeFunction::SetTapePosition, TAPE_REWIND,
+     0, true},
     {"locate", generic<TapeCmdLocate>(true, 0x01020304u), TapeFunction::SetTapePosition,
      TAPE_ABSOLUTE_BLOCK, 0x01020304u, true},
     {"long erase immediate", generic<TapeCmdErase>(true, true), TapeFunction::EraseTape,
      TAPE_ERASE_LONG, 0, true},
-    {"short erase", generic<TapeCmdErase>(false, false), TapeFunction::EraseTape,
-     TAPE_ERASE_SHORT, 0, false},
-    {"long erase", generic<TapeCmdErase>(true, false), TapeFunction::EraseTape,
-     TAPE_ERASE_LONG, 0, false},
+    {"short erase", generic<TapeCmdErase>(false, false), TapeFunction::EraseTape, TAPE_ERASE_SHORT,
+     0, false},
+    {"long erase", generic<TapeCmdErase>(true, false), TapeFunction::EraseTape, TAPE_ERASE_LONG, 0,
+     false},
     {"short erase immediate", generic<TapeCmdErase>(false, true), TapeFunction::EraseTape,
      TAPE_ERASE_SHORT, 0, true},
     // The driver loads without the immediate bit, whatever the CDB asks.
-    {"load immediate", generic<TapeCmdLoad>(true), TapeFunction::PrepareTape, TAPE_LOAD, 0,
-     false},
+    {"load immediate", generic<TapeCmdLoad>(true), TapeFunction::PrepareTape, TAPE_LOAD, 0, false},
 };
 
 class ZEKTapeInterface : public DriverTapeFixture {

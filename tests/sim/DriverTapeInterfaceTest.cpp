@@ -32,8 +32,8 @@ class DriverTapeInterface : public ::testing::Test {
     ~DriverTapeInterface() override { win::CloseHandle(tape); }
 
     static win::HANDLE open(const char* path) {
-        return win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+        return win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
     }
 
     win::TAPE_GET_DRIVE_PARAMETERS driveParameters() {
@@ -73,8 +73,7 @@ TEST_F(DriverTapeInterface, MediaBlockSizeIsSetAndRead) {
     EXPECT_EQ(mediaParameters().BlockSize, 0u);
     EXPECT_EQ(mediaParameters().PartitionCount, 1u);
     win::TAPE_SET_MEDIA_PARAMETERS blocks{1024};
-    EXPECT_EQ(win::SetTapeParameters(tape, SET_TAPE_MEDIA_INFORMATION, &blocks),
-              win::NO_ERROR_);
+    EXPECT_EQ(win::SetTapeParameters(tape, SET_TAPE_MEDIA_INFORMATION, &blocks), win::NO_ERROR_);
     EXPECT_EQ(mediaParameters().BlockSize, 1024u);
     EXPECT_FALSE(mediaParameters().WriteProtected);
 }
@@ -89,8 +88,7 @@ TEST_F(DriverTapeInterface, CallsThatCannotBeAnswered) {
     EXPECT_EQ(win::GetLastError(), ERROR_INVALID_FUNCTION);
 
     win::HANDLE changer = open("\\\\.\\Changer1");
-    EXPECT_EQ(win::SetTapePosition(changer, TAPE_REWIND, 0, 0, 0, 0),
-              ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(win::SetTapePosition(changer, TAPE_REWIND, 0, 0, 0, 0), ERROR_INVALID_FUNCTION);
     win::CloseHandle(changer);
 
     ASSERT_EQ(win::PrepareTape(tape, TAPE_UNLOAD, 0), win::NO_ERROR_);
@@ -98,8 +96,7 @@ TEST_F(DriverTapeInterface, CallsThatCannotBeAnswered) {
     win::DWORD size = sizeof media;
     EXPECT_EQ(win::GetTapeParameters(tape, GET_TAPE_MEDIA_INFORMATION, &size, &media),
               ERROR_NO_MEDIA_IN_DRIVE);
-    EXPECT_EQ(win::SetTapePosition(nullptr, TAPE_REWIND, 0, 0, 0, 0),
-              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(win::SetTapePosition(nullptr, TAPE_REWIND, 0, 0, 0, 0), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(DriverTapeInterface, ReadFileReportsLongerAndShorterBlocks) {

@@ -33,19 +33,20 @@ struct PassThrough {
         block.Request.DataTransferLength = length;
         block.Request.TimeOutValue = 33;
         block.Request.DataBuffer = data;
-        block.Request.SenseInfoOffset = offsetof(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, SenseArea);
+        block.Request.SenseInfoOffset =
+            offsetof(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, SenseArea);
         std::memcpy(block.Request.Cdb, cdb.data(), cdb.size());
     }
     win::BOOL send(win::HANDLE handle) {
         win::DWORD returned = 0;
-        return win::DeviceIoControl(handle, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &block, sizeof block, &block,
-                                    sizeof block, &returned, nullptr);
+        return win::DeviceIoControl(handle, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &block,
+                                    sizeof block, &block, sizeof block, &returned, nullptr);
     }
     win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE block{};
 };
 
 class SimMachine : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         unit_ = std::make_shared<sim::SpcUnit>();
         machine_.addPort(0).addUnit(0, 0, 0, unit_);
@@ -122,7 +123,8 @@ TEST_F(SimMachine, IoctlFaultsHitTheirCodePathAndCount) {
     win::HANDLE port1 = openDevice("\\\\.\\scsi1:");
     machine_.failIoctl(sim::IoctlFault{win::IOCTL_SCSI_PASS_THROUGH_DIRECT, ERROR_SEM_TIMEOUT, 2,
                                        "\\\\.\\SCSI1:"});
-    machine_.failIoctl(sim::IoctlFault{win::IOCTL_SCSI_GET_CAPABILITIES, ERROR_NOT_SUPPORTED, -1, ""});
+    machine_.failIoctl(
+        sim::IoctlFault{win::IOCTL_SCSI_GET_CAPABILITIES, ERROR_NOT_SUPPORTED, -1, ""});
 
     PassThrough tur(Bytes(6, 0));
     EXPECT_TRUE(tur.send(port0));
@@ -136,8 +138,8 @@ TEST_F(SimMachine, IoctlFaultsHitTheirCodePathAndCount) {
     win::DWORD returned = 0;
     for (win::HANDLE handle : {port0, port1, port0}) {
         EXPECT_FALSE(win::DeviceIoControl(handle, win::IOCTL_SCSI_GET_CAPABILITIES, &capabilities,
-                                          sizeof capabilities, &capabilities, sizeof capabilities, &returned,
-                                          nullptr));
+                                          sizeof capabilities, &capabilities, sizeof capabilities,
+                                          &returned, nullptr));
         EXPECT_EQ(win::GetLastError(), ERROR_NOT_SUPPORTED);
     }
     ASSERT_EQ(machine_.ioctls().size(), 6u);
@@ -151,10 +153,11 @@ TEST_F(SimMachine, SystemMessagesEndInCarriageReturnLineFeedAndUnknownCodesHaveN
     for (win::DWORD code : {1u, 2u, 5u, 6u, 21u, 31u, 87u, 121u, 122u, 1117u, 1167u}) {
         SCOPED_TRACE(code);
         char* text = nullptr;
-        win::DWORD length = win::FormatMessageA(
-            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text),
-            0, nullptr);
+        win::DWORD length =
+            win::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                    FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                                reinterpret_cast<char*>(&text), 0, nullptr);
         ASSERT_NE(text, nullptr);
         std::string message(text, length);
         EXPECT_GT(length, 2u);
@@ -164,9 +167,10 @@ TEST_F(SimMachine, SystemMessagesEndInCarriageReturnLineFeedAndUnknownCodesHaveN
     EXPECT_STREQ(sim::Machine::systemMessage(121), "The semaphore timeout period has expired.\r\n");
 
     char* text = nullptr;
-    EXPECT_EQ(win::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
-                                  0xE0001234u, 0, reinterpret_cast<char*>(&text), 0, nullptr),
-              0u);
+    EXPECT_EQ(
+        win::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
+                            0xE0001234u, 0, reinterpret_cast<char*>(&text), 0, nullptr),
+        0u);
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(win::GetLastError(), ERROR_MR_MID_NOT_FOUND);
 }
@@ -253,10 +257,11 @@ TEST_F(SimMachine, MalformedRequestsAreRefused) {
 
     PassThrough small(Bytes(6, 0));
     win::DWORD returned = 0;
-    EXPECT_FALSE(win::DeviceIoControl(handle, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &small.block, 40, &small.block,
-                                      40, &returned, nullptr));
+    EXPECT_FALSE(win::DeviceIoControl(handle, win::IOCTL_SCSI_PASS_THROUGH_DIRECT, &small.block, 40,
+                                      &small.block, 40, &returned, nullptr));
     EXPECT_EQ(win::GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_FALSE(win::DeviceIoControl(handle, 0x00070000u, nullptr, 0, nullptr, 0, &returned, nullptr));
+    EXPECT_FALSE(
+        win::DeviceIoControl(handle, 0x00070000u, nullptr, 0, nullptr, 0, &returned, nullptr));
     EXPECT_EQ(win::GetLastError(), ERROR_INVALID_FUNCTION);
     win::CloseHandle(handle);
 }
@@ -290,7 +295,8 @@ TEST_F(SimMachine, UnitFaultsAnswerStatusSenseAndLengthForTheirOpcodeAndCount) {
     PassThrough unknown(Bytes{0xE7, 0, 0, 0, 0, 0});
     ASSERT_TRUE(unknown.send(handle));
     EXPECT_EQ(unknown.block.Request.ScsiStatus, sim::kStatusCheckCondition);
-    EXPECT_EQ(Bytes(unknown.block.SenseArea, unknown.block.SenseArea + 18), sim::fixedSense(0x05, 0x20, 0x00));
+    EXPECT_EQ(Bytes(unknown.block.SenseArea, unknown.block.SenseArea + 18),
+              sim::fixedSense(0x05, 0x20, 0x00));
     win::CloseHandle(handle);
 }
 

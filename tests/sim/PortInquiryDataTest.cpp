@@ -13,8 +13,8 @@ namespace {
 
 std::vector<std::uint8_t> queryInquiryData(const char* path, std::uint32_t size, bool& ok,
                                            win::DWORD& error) {
-    win::HANDLE port = win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
+    win::HANDLE port =
+        win::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     std::vector<std::uint8_t> buffer(size, 0);
     win::DWORD returned = 0;
     ok = win::DeviceIoControl(port, win::IOCTL_SCSI_GET_INQUIRY_DATA, nullptr, 0, buffer.data(),
@@ -124,8 +124,7 @@ TEST(ClassDevices, AnswerTheirUnitsAddressAndRouteToIt) {
     EXPECT_TRUE(slot.claimed);
     EXPECT_EQ(sim::Machine::instance().dosDeviceNames(), std::vector<std::string>{"Tape0"});
 
-    win::HANDLE tape =
-        win::CreateFileA("\\\\.\\TAPE0", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    win::HANDLE tape = win::CreateFileA("\\\\.\\TAPE0", 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(tape, INVALID_HANDLE_VALUE);
     win::SCSI_ADDRESS address{};
     win::DWORD returned = 0;
