@@ -120,7 +120,7 @@ void appendNumberLine(std::string& text, std::string_view label, bool valid, uns
 // and media present. The base class's own accessors are called, not their overrides: the text
 // shows the decoded fields.
 void appendHeadLines(std::string& text, const DescriptorLabels& labels,
-                     const ElemStatusDescriptor& d, const char* ascNote) {
+                     ElemStatusDescriptor& d, const char* ascNote) {
     text += labels.address;
     appendDecimal(text, d.ElemStatusDescriptor::getElementAddress());
     text += labels.state;

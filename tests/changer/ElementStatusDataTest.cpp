@@ -245,7 +245,7 @@ TEST(ElemStatusDescriptor, CommonFieldsAndFlagsOfEachType) {
 // Sets one bit at a time in the flag bytes 2, 6 and 9 and names the flags that then read true:
 // each flag follows its own bit and no other, so a decoder reading a neighbouring bit fails.
 template <class Descriptor>
-using FlagReaders = std::vector<std::pair<std::string, std::function<bool(const Descriptor&)>>>;
+using FlagReaders = std::vector<std::pair<std::string, std::function<bool(Descriptor&)>>>;
 
 template <class Descriptor>
 std::map<std::string, std::string> flagsByBit(const FlagReaders<Descriptor>& readers) {
@@ -286,7 +286,7 @@ TEST(ElemStatusDescriptor, EachFlagFollowsItsOwnBitOnly) {
         {"notbus", &Drive::isNotBus},
         {"idvalid", &Drive::isIdValid},
         {"lunvalid", &Drive::isLunValid},
-        {"lun", [](const Drive& d) { return d.getLun() != 0; }},
+        {"lun", [](Drive& d) { return d.getLun() != 0; }},
         {"invert", &Drive::isInvert},
         {"svalid", &Drive::isSrcValid},
     };
