@@ -20,7 +20,10 @@ configure_and_build() {
 build_native() {
     install_missing_packages cmake make g++-mingw-w64-x86-64-posix
     local build=${BUILD_DIR:-build-win-native}
+    # The build compiles tests/interface: every public header beside <windows.h> and a host's
+    # use of the declared members with their declared types, linked against the DLL.
     configure_and_build "$build" -DZEK_PLATFORM=native
+    test -f "$build/bin/declared_interface.exe"
     local dll=$build/bin/libzekltojorv-1.dll
     # Linked with -static: the DLL must not need the compiler's runtime DLLs.
     local imports
