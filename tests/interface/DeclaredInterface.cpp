@@ -16,6 +16,7 @@
 #include "changer/ChangerLibraryBaseCommands.h"
 #include "changer/ElemStatusDescriptor.h"
 #include "changer/IOInventory.h"
+#include "changer/ZEKChangerCmdElementInformation.h"
 #include "changer/ZEKChangerCmdReadCartridgeLocation.h"
 #include "changer/ZEKChangerCmdReadElementStatus.h"
 #include "core/HostAdapterRegistry.h"
@@ -55,12 +56,20 @@ using HostULong = unsigned long;
 using HostLong = long;
 using HostGuid = GUID;
 using HostDevInfo = _SP_DEVINFO_DATA;
+using HostChangerParameters = GET_CHANGER_PARAMETERS;
+using HostChangerElement = CHANGER_ELEMENT;
+using HostElementStatus = CHANGER_ELEMENT_STATUS;
+using HostElementType = ELEMENT_TYPE;
 #else
 // On Linux the library keeps the 32-bit widths of those types.
 using HostULong = win::ULONG;
 using HostLong = win::LONG;
 using HostGuid = win::GUID;
 using HostDevInfo = win::SP_DEVINFO_DATA;
+using HostChangerParameters = win::GET_CHANGER_PARAMETERS;
+using HostChangerElement = win::CHANGER_ELEMENT;
+using HostElementStatus = win::CHANGER_ELEMENT_STATUS;
+using HostElementType = win::ELEMENT_TYPE;
 #endif
 
 // Compiles only when the member converts to exactly this pointer type.
@@ -158,6 +167,16 @@ void membersTakeTheDeclaredTypes() {
         &ChangerLibraryBaseCommands::compareDeviceInquiry);
     declared<void (ZEKChangerCmdReadElementStatus::*)(unsigned short, unsigned short, HostULong)>(
         &ZEKChangerCmdReadElementStatus::setHeader);
+    declared<void (ZEKChangerCmdReadElementStatus::*)(HostChangerParameters&) const>(
+        &ZEKChangerCmdReadElementStatus::adjustRequestedInfo);
+    declared<ReturnCode (ZEKChangerCmdReadElementStatus::*)(void*, HostChangerParameters&)>(
+        &ZEKChangerCmdReadElementStatus::getElemInfo);
+    declared<std::uint32_t (*)(const HostChangerParameters&, const HostChangerElement&)>(
+        &ZEKChangerCmdReadElementStatus::absoluteAddress);
+    declared<unsigned (*)(const HostElementStatus*, unsigned, HostElementType, unsigned&)>(
+        &ZEKChangerCmdReadElementStatus::findOccurence);
+    declared<bool (*)(void*, unsigned short, HostChangerElement&)>(
+        &ZEKChangerCmdElementInformation::translateAddress);
     declared<int (ChangerCmdReadCartridgeLocation::*)()>(
         &ChangerCmdReadCartridgeLocation::doTransformation);
     declared<int (ZEKChangerCmdReadCartridgeLocation::*)(const unsigned char*)>(
