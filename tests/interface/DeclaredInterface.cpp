@@ -30,6 +30,7 @@
 #include "core/TestHost.h"
 #include "core/ZEKChangerCmdRequestSense.h"
 #include "core/ZEKScsiCmdRequestSense.h"
+#include "core/ZEKScsiTarget.h"
 #include "core/ZEKTapeDriverCommands.h"
 #include "core/ZEKTapeTwins.h"
 #include "tape/ParameterValue.h"
@@ -97,6 +98,26 @@ class HostTarget : public ScsiTarget {
   public:
     HostULong GetTransferredDataLength() override { return ScsiTarget::GetTransferredDataLength(); }
     HostULong GetMaximumTransferLength() override { return ScsiTarget::GetMaximumTransferLength(); }
+};
+
+class HostDriverTarget : public ZEKScsiTarget {
+  public:
+    using ZEKScsiTarget::openDevice;
+    using ZEKScsiTarget::openDeviceNoInq;
+    ReturnCode scsiExecCDB(GenericScsiCommand& cmd) override {
+        return ZEKScsiTarget::scsiExecCDB(cmd);
+    }
+    ReturnCode scsiExecCmd(ZEKScsiCommand& cmd) override { return ZEKScsiTarget::scsiExecCmd(cmd); }
+    ReturnCode openDevice(char* path, unsigned int mode) override {
+        return ZEKScsiTarget::openDevice(path, mode);
+    }
+    ReturnCode openDeviceNoInq(char* path, unsigned int mode) override {
+        return ZEKScsiTarget::openDeviceNoInq(path, mode);
+    }
+    ReturnCode openDeviceNoInq(unsigned char host, unsigned long long target, unsigned char bus,
+                               unsigned long long lun, char* path, unsigned int mode) override {
+        return ZEKScsiTarget::openDeviceNoInq(host, target, bus, lun, path, mode);
+    }
 };
 
 class HostDescriptor : public StorageElemStatusDescriptor {
@@ -238,6 +259,7 @@ void useTheDeclaredInterface(ScsiTarget* target, HostDevInfo* element) {
     HostCommand command;
     HostDriverCommand driverCommand;
     HostTarget hostTarget;
+    HostDriverTarget driverTarget;
     command.setIoDataLength(length);
     logger->logBinary("HOST", 0, "microcode", reinterpret_cast<char*>(microcode), length);
     (void)supported;
