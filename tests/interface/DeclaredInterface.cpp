@@ -1,8 +1,9 @@
 // The library's declared interface as a host uses it: the host's own Windows types (unsigned
 // long, long, the SDK's GUID and _SP_DEVINFO_DATA) bind to the members' parameters, a host's
 // overrides override, and every member taken by its address has exactly its declared type.
-// It only has to compile and link; nothing here runs against a device.
-#ifdef _WIN32
+// It only has to compile and link; nothing here runs against a device. The simulated platform
+// defines the Windows names itself, so only a native build has a host's <windows.h>.
+#if defined(_WIN32) && !defined(ZEK_PLATFORM_SIMULATED)
 #include <windows.h>
 // windows.h before setupapi.h, as a host writes it.
 #include <setupapi.h>
@@ -51,7 +52,7 @@
 
 namespace {
 
-#ifdef _WIN32
+#if defined(_WIN32) && !defined(ZEK_PLATFORM_SIMULATED)
 // What a Windows host writes.
 using HostULong = unsigned long;
 using HostLong = long;
@@ -62,7 +63,7 @@ using HostChangerElement = CHANGER_ELEMENT;
 using HostElementStatus = CHANGER_ELEMENT_STATUS;
 using HostElementType = ELEMENT_TYPE;
 #else
-// On Linux the library keeps the 32-bit widths of those types.
+// The library's own types: on Linux with the 32-bit widths of the Windows ones.
 using HostULong = win::ULONG;
 using HostLong = win::LONG;
 using HostGuid = win::GUID;
