@@ -143,7 +143,7 @@ TEST_F(DriverElementStatus, ARequestedTypeComesAloneInItsPage) {
     for (const Case& c : cases) {
         ChangerCmdReadElementStatus cmd(c.type, 0, 0xFFFF, 1, 0, 0x10000);
         ASSERT_EQ(read(cmd), RC_CMD_OK) << c.type;
-        EXPECT_EQ(lastRequest().NumberOfElements, c.count) << c.type;
+        EXPECT_EQ(lastRequest().ElementList.NumberOfElements, c.count) << c.type;
         ChangerElementStatusData report(cmd.getIoData(), cmd.getIoDataLength(), false);
         report.decodeData();
         EXPECT_EQ(report.getNumberElementsAvail(), c.count) << c.type;
