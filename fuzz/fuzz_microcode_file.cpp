@@ -14,7 +14,7 @@ void load(zekfuzz::Session& session) {
     if (present) zekfuzz::writeFile("image.ucode", contents);
     UpdateFirmware update;
     unsigned char* data = nullptr;
-    std::uint32_t size = 0;
+    win::ULONG size = 0;
     update.loadBinaryMicrocodeFile(present ? "image.ucode" : "missing.ucode", &data, &size);
     std::free(data);
 }

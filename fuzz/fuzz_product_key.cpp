@@ -42,7 +42,7 @@ void buildKey(zekfuzz::Session& session) {
     // The record walk on its own, over a whole answer.
     zekfuzz::Bytes image = session.answer(sim::vpdRecordImage(
         {{"serial", {'Z', 'K', '0', '1'}}, {"lib_feature", sim::libFeatureValue(true)}}));
-    std::uint32_t value = 0;
+    win::ULONG value = 0;
     std::string text;
     getVPDEntryAsULong(image.data(), static_cast<std::uint32_t>(image.size()), "lib_feature",
                        value);
