@@ -95,6 +95,8 @@ TEST(AdapterBusInfo, TruncatedAnswersAreReadOnlyAsFarAsTheyGo) {
         std::vector<zek::InquiryRecord> records = info.records(0);
         std::size_t expected = size < 12 + 12 ? 0 : size < 12 + 48 + 12 ? 1 : 2;
         EXPECT_EQ(records.size(), expected) << size;
+        // The bus entry ends at byte 12: from there on its unit count is read.
+        EXPECT_EQ(info.numberOfLogicalUnits(0), size >= 12 ? 2u : 0u) << size;
         for (const zek::InquiryRecord& record : records)
             EXPECT_LE(record.offset + 12 + record.inquiryBytes, size) << size;
     }
