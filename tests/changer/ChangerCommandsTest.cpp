@@ -34,32 +34,82 @@ struct CommandCase {
 TEST(ChangerCommands, ConstructorsBuildTheWholeCdb) {
     const CommandCase cases[] = {
         {"read element status",
-         [] { return std::make_unique<ChangerCmdReadElementStatus>(ELEM_TYPE_DATA_TRANSFER, 0x0102, 0x0304, 1, 1, 0x050607); },
-         {0xB8, 0x14, 0x01, 0x02, 0x03, 0x04, 0x01, 0x05, 0x06, 0x07, 0x00, 0x00}, DATA_DIRECTION_IN, 0x050607, 900},
+         [] {
+             return std::make_unique<ChangerCmdReadElementStatus>(ELEM_TYPE_DATA_TRANSFER, 0x0102,
+                                                                  0x0304, 1, 1, 0x050607);
+         },
+         {0xB8, 0x14, 0x01, 0x02, 0x03, 0x04, 0x01, 0x05, 0x06, 0x07, 0x00, 0x00},
+         DATA_DIRECTION_IN,
+         0x050607,
+         900},
         {"read element status without tags",
-         [] { return std::make_unique<ChangerCmdReadElementStatus>(ELEM_TYPE_ALL, 0, 1000, 0, 0, 8); },
-         {0xB8, 0x00, 0x00, 0x00, 0x03, 0xE8, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00}, DATA_DIRECTION_IN, 8, 900},
+         [] {
+             return std::make_unique<ChangerCmdReadElementStatus>(ELEM_TYPE_ALL, 0, 1000, 0, 0, 8);
+         },
+         {0xB8, 0x00, 0x00, 0x00, 0x03, 0xE8, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00},
+         DATA_DIRECTION_IN,
+         8,
+         900},
         {"initialize with range",
          [] { return std::make_unique<ChangerCmdInitializeElementStatusWithRange>(100, 20, 0xE7); },
-         {0xE7, 0x01, 0x00, 0x64, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00}, DATA_DIRECTION_NONE, 0, 1800},
-        {"initialize", [] { return std::make_unique<ChangerCmdInitializeElementStatus>(); },
-         {0x07, 0, 0, 0, 0, 0}, DATA_DIRECTION_NONE, 0, 30},
-        {"move medium", [] { return std::make_unique<ChangerMoveMedium>(0x0001, 0x0010, 0x0100); },
-         {0xA5, 0x00, 0x00, 0x01, 0x00, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, DATA_DIRECTION_NONE, 0, 840},
-        {"open/close import/export", [] { return std::make_unique<ChangerOpenCloseImportExportElement>(0x0010, 0xE1); },
-         {0x1B, 0x00, 0x00, 0x10, 0x01, 0x00}, DATA_DIRECTION_NONE, 0, 600},
-        {"prevent", [] { return std::make_unique<ChangerCmdPreventAllowMediumRemoval>(true); },
-         {0x1E, 0, 0, 0, 0x01, 0}, DATA_DIRECTION_NONE, 0, 420},
-        {"allow", [] { return std::make_unique<ChangerCmdPreventAllowMediumRemoval>(false); },
-         {0x1E, 0, 0, 0, 0x00, 0}, DATA_DIRECTION_NONE, 0, 420},
-        {"position", [] { return std::make_unique<ChangerCmdPositionToElement>(0x0001, 0x0405); },
-         {0x2B, 0x00, 0x00, 0x01, 0x04, 0x05, 0x00, 0x00, 0x00, 0x00}, DATA_DIRECTION_NONE, 0, 600},
-        {"exchange", [] { return std::make_unique<ChangerCmdExchangeMedium>(1, 0x0400, 0x0100, 0x0401); },
-         {0xA6, 0x00, 0x00, 0x01, 0x04, 0x00, 0x01, 0x00, 0x04, 0x01, 0x00, 0x00}, DATA_DIRECTION_NONE, 0, 840},
-        {"element information", [] { return std::make_unique<ChangerCmdElementInformation>(); },
-         {0x1A, 0x08, 0x1D, 0x00, 24, 0x00}, DATA_DIRECTION_IN, 24, 30},
-        {"cartridge location", [] { return std::make_unique<ChangerCmdReadCartridgeLocation>(0, 10); },
-         {0xB8, 0x10, 0x00, 0x00, 0x00, 0x0A, 0x01, 0x00, 0x03, 0x08, 0x00, 0x00}, DATA_DIRECTION_IN, 776, 900},
+         {0xE7, 0x01, 0x00, 0x64, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00},
+         DATA_DIRECTION_NONE,
+         0,
+         1800},
+        {"initialize",
+         [] { return std::make_unique<ChangerCmdInitializeElementStatus>(); },
+         {0x07, 0, 0, 0, 0, 0},
+         DATA_DIRECTION_NONE,
+         0,
+         30},
+        {"move medium",
+         [] { return std::make_unique<ChangerMoveMedium>(0x0001, 0x0010, 0x0100); },
+         {0xA5, 0x00, 0x00, 0x01, 0x00, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00},
+         DATA_DIRECTION_NONE,
+         0,
+         840},
+        {"open/close import/export",
+         [] { return std::make_unique<ChangerOpenCloseImportExportElement>(0x0010, 0xE1); },
+         {0x1B, 0x00, 0x00, 0x10, 0x01, 0x00},
+         DATA_DIRECTION_NONE,
+         0,
+         600},
+        {"prevent",
+         [] { return std::make_unique<ChangerCmdPreventAllowMediumRemoval>(true); },
+         {0x1E, 0, 0, 0, 0x01, 0},
+         DATA_DIRECTION_NONE,
+         0,
+         420},
+        {"allow",
+         [] { return std::make_unique<ChangerCmdPreventAllowMediumRemoval>(false); },
+         {0x1E, 0, 0, 0, 0x00, 0},
+         DATA_DIRECTION_NONE,
+         0,
+         420},
+        {"position",
+         [] { return std::make_unique<ChangerCmdPositionToElement>(0x0001, 0x0405); },
+         {0x2B, 0x00, 0x00, 0x01, 0x04, 0x05, 0x00, 0x00, 0x00, 0x00},
+         DATA_DIRECTION_NONE,
+         0,
+         600},
+        {"exchange",
+         [] { return std::make_unique<ChangerCmdExchangeMedium>(1, 0x0400, 0x0100, 0x0401); },
+         {0xA6, 0x00, 0x00, 0x01, 0x04, 0x00, 0x01, 0x00, 0x04, 0x01, 0x00, 0x00},
+         DATA_DIRECTION_NONE,
+         0,
+         840},
+        {"element information",
+         [] { return std::make_unique<ChangerCmdElementInformation>(); },
+         {0x1A, 0x08, 0x1D, 0x00, 24, 0x00},
+         DATA_DIRECTION_IN,
+         24,
+         30},
+        {"cartridge location",
+         [] { return std::make_unique<ChangerCmdReadCartridgeLocation>(0, 10); },
+         {0xB8, 0x10, 0x00, 0x00, 0x00, 0x0A, 0x01, 0x00, 0x03, 0x08, 0x00, 0x00},
+         DATA_DIRECTION_IN,
+         776,
+         900},
     };
     for (const CommandCase& c : cases) {
         std::unique_ptr<GenericScsiCommand> cmd = c.build();
@@ -81,6 +131,10 @@ TEST(ChangerCommands, ReadElementStatusSettersPatchTheirFieldOnly) {
     cmd.setElementTypeCode(ELEM_TYPE_STORAGE);
     EXPECT_EQ(cmd.getCdb()[1], 0x12);
     EXPECT_TRUE(cmd.getParamPVolTag());
+    cmd.setLunId(3);  // keeps the volume tag bit beside it and the type
+    EXPECT_EQ(cmd.getCdb()[1], 0x72);
+    cmd.setLunId(0);
+    EXPECT_EQ(cmd.getCdb()[1], 0x12);
     cmd.setPVolTag(0);
     EXPECT_EQ(cmd.getCdb()[1], 0x02);
     cmd.setDvcId(7);
@@ -91,7 +145,8 @@ TEST(ChangerCommands, ReadElementStatusSettersPatchTheirFieldOnly) {
     cmd.setElementAddress(0xABCD);
     cmd.setNbrOfElements(0x1234);
     EXPECT_EQ(cmd.setAllocLength(0x012345), RC_CMD_OK);
-    EXPECT_EQ(cdbOf(cmd), (std::vector<std::uint8_t>{0xB8, 0x02, 0xAB, 0xCD, 0x12, 0x34, 0x00, 0x01, 0x23, 0x45, 0, 0}));
+    EXPECT_EQ(cdbOf(cmd), (std::vector<std::uint8_t>{0xB8, 0x02, 0xAB, 0xCD, 0x12, 0x34, 0x00, 0x01,
+                                                     0x23, 0x45, 0, 0}));
     EXPECT_EQ(cmd.getIoDataLength(), 0x012345u);
 }
 
@@ -99,12 +154,14 @@ TEST(ChangerCommands, OtherSetters) {
     ChangerCmdInitializeElementStatusWithRange init(0, 0, 0x37);
     init.setStartingElementAddress(0x0400);
     init.setNbrOfElements(0x0010);
-    EXPECT_EQ(cdbOf(init), (std::vector<std::uint8_t>{0x37, 0x01, 0x04, 0x00, 0, 0, 0x00, 0x10, 0, 0}));
+    EXPECT_EQ(cdbOf(init),
+              (std::vector<std::uint8_t>{0x37, 0x01, 0x04, 0x00, 0, 0, 0x00, 0x10, 0, 0}));
 
     ChangerMoveMedium move(0x0001, 0, 0);
     move.setSourceAddress(0x0011);
     move.setDestinationAddress(0x0101);
-    EXPECT_EQ(cdbOf(move), (std::vector<std::uint8_t>{0xA5, 0, 0x00, 0x01, 0x00, 0x11, 0x01, 0x01, 0, 0, 0, 0}));
+    EXPECT_EQ(cdbOf(move),
+              (std::vector<std::uint8_t>{0xA5, 0, 0x00, 0x01, 0x00, 0x11, 0x01, 0x01, 0, 0, 0, 0}));
 
     ChangerOpenCloseImportExportElement station(0, 0);
     station.setIOElementAddress(0x0012);
@@ -118,7 +175,8 @@ TEST(ChangerCommands, OtherSetters) {
     ChangerCmdPositionToElement position(0, 0);
     position.setTransportElementAddress(0x0002);
     position.setDestinationAddress(0x0403);
-    EXPECT_EQ(cdbOf(position), (std::vector<std::uint8_t>{0x2B, 0, 0x00, 0x02, 0x04, 0x03, 0, 0, 0, 0}));
+    EXPECT_EQ(cdbOf(position),
+              (std::vector<std::uint8_t>{0x2B, 0, 0x00, 0x02, 0x04, 0x03, 0, 0, 0, 0}));
 
     ChangerCmdExchangeMedium exchange(0, 0, 0, 0);
     exchange.setTransportElementAddress(1);
@@ -144,8 +202,9 @@ TEST(ChangerCommands, ReadElementStatusHeaderGetters) {
 
 TEST(ChangerCommands, ElementInformationGettersReadPageOneD) {
     ChangerCmdElementInformation cmd;
-    const std::uint8_t answer[24] = {23,   0,    0,    0,    0x1D, 0x12, 0x00, 0x01, 0x00, 0x02, 0x04, 0x00,
-                                     0x00, 0x14, 0x00, 0x10, 0x00, 0x04, 0x01, 0x00, 0x00, 0x06, 0,    0};
+    const std::uint8_t answer[24] = {23,   0,    0,    0,    0x1D, 0x12, 0x00, 0x01,
+                                     0x00, 0x02, 0x04, 0x00, 0x00, 0x14, 0x00, 0x10,
+                                     0x00, 0x04, 0x01, 0x00, 0x00, 0x06, 0,    0};
     std::copy(answer, answer + 24, cmd.getIoData());
     EXPECT_EQ(cmd.getFirstMediumTransportElementAddress(), 1);
     EXPECT_EQ(cmd.getNumberOfMediumTransportElements(), 2);

@@ -67,6 +67,8 @@ TEST(TapeCmdDisplayMessage, TypeAndControlShareTheProcessingByte) {
     EXPECT_EQ(block(cmd)[1], 0x4C);
     cmd.setControl(0x10);
     EXPECT_EQ(block(cmd)[1], 0x50);
+    cmd.setType(0x80);
+    EXPECT_EQ(block(cmd)[1], 0x90);  // the highest control bit, beside the type, stays too
 
     TapeCmdDisplayMessage unshifted;
     unshifted.setType(1);
