@@ -66,6 +66,11 @@ TEST(ElementStatusText, SourceLinesAndLocation) {
         {0x00, 0x1235,
          "\n Source Element Address ........ N/A"
          "\n Location (Fra/Col/Row/Acc)..... 2/2/3/B (RX7100/8100 only)"},
+        // Frame, column, row and the low bit told apart, with the bits between them set.
+        {0x00, 0x2FDD,
+         "\n Source Element Address ........ N/A"
+         "\n Location (Fra/Col/Row/Acc)..... 5/7/13/B (RX7100/8100 only)"},
+        {0x40, 0x1234, kSourceNotValid},  // the invert bit beside the valid bit
         {0x80, 0x1234,
          "\n Source Element Address Valid .. Yes"
          "\n Source Element Address ........ 4660"},
