@@ -64,9 +64,10 @@ TEST(ScsiCmdInquiry, SettersPatchTheCdb) {
 }
 
 TEST(ScsiCmdInquiry, DecodersReadStandardDataAsItStands) {
-    ScsiCmdInquiry cmd(0, false, 36);
+    ScsiCmdInquiry cmd(0, false, 40);
     std::vector<unsigned char> data = standardData();
     data[0] = 0x21;
+    data.insert(data.end(), {'V', 'S', 'P', 'C'});  // vendor specific bytes after the revision
     fill(cmd, data);
     EXPECT_EQ(cmd.getVendorId(), "ZEK     ");
     EXPECT_EQ(cmd.getProductId(), "ZEKDRV-FQ7      ");
@@ -81,6 +82,8 @@ TEST(ScsiCmdInquiry, DecodersReadStandardDataAsItStands) {
 TEST(ScsiCmdInquiry, DecodersOfAVpdRequestReadNothing) {
     for (bool evpd : {true, false}) {
         ScsiCmdInquiry cmd(evpd ? 0x00 : 0x80, evpd, 36);
+        // A page code without the EVPD bit beside it is no standard inquiry either.
+        if (!evpd) cmd.setEnableVitalProductDataFlag(false);
         fill(cmd, standardData());
         EXPECT_EQ(cmd.getVendorId(), "");
         EXPECT_EQ(cmd.getProductId(), "");
