@@ -254,22 +254,24 @@ struct MatchCase {
     bool driverFirst;
     const char* plainSerial;
     unsigned long long plainTarget;
+    unsigned long long plainLun;
     bool dropped;
 };
 
 TEST(RemoveMatchingGenericDevices, DropsPlainDoublesAfterTheDriverObject) {
     const MatchCase cases[] = {
-        {"double after the driver object", true, "ABC", 3, true},
-        {"double before the driver object", false, "ABC", 3, false},
-        {"serial differs in case", true, "abc", 3, false},
-        {"serial longer", true, "ABC ", 3, false},
-        {"other target id", true, "ABC", 4, false},
+        {"double after the driver object", true, "ABC", 3, 0, true},
+        {"double before the driver object", false, "ABC", 3, 0, false},
+        {"serial differs in case", true, "abc", 3, 0, false},
+        {"serial longer", true, "ABC ", 3, 0, false},
+        {"other target id", true, "ABC", 4, 0, false},
+        {"other lun", true, "ABC", 3, 1, false},
     };
     for (const MatchCase& c : cases) {
         DeviceController controller;
         auto* driver = makeDevice<ZEKScsiTarget>(0, 0, 3, 0, "ABC", "\\\\.\\Tape0");
         auto* plain =
-            makeDevice<ScsiTarget>(5, 1, c.plainTarget, 0, c.plainSerial, "\\\\.\\scsi5:");
+            makeDevice<ScsiTarget>(5, 1, c.plainTarget, c.plainLun, c.plainSerial, "\\\\.\\scsi5:");
         controller.addDevice(c.driverFirst ? static_cast<ScsiTarget*>(driver) : plain);
         controller.addDevice(c.driverFirst ? static_cast<ScsiTarget*>(plain) : driver);
         controller.removeMatchingGenericDevices();
