@@ -214,9 +214,14 @@ TEST(ChangerCommands, ElementInformationGettersReadPageOneD) {
     EXPECT_EQ(cmd.getNumberOfIOElements(), 4);
     EXPECT_EQ(cmd.getFirstDataTransferElementAddress(), 0x100);
     EXPECT_EQ(cmd.getNumberOfTransferElements(), 6);
-    cmd.setIoDataLength(20);  // a shrunk buffer is not read past its end
-    EXPECT_EQ(cmd.getNumberOfTransferElements(), 0);
-    EXPECT_EQ(cmd.getFirstDataTransferElementAddress(), 0);
+    // A shorter buffer is read as far as it goes: the last field needs bytes 20 and 21.
+    for (std::uint32_t length : {19u, 20u, 21u, 22u}) {
+        ChangerCmdElementInformation shorter;
+        shorter.setIoDataLength(length);
+        std::copy(answer, answer + length, shorter.getIoData());
+        EXPECT_EQ(shorter.getFirstDataTransferElementAddress(), length >= 20 ? 0x100 : 0) << length;
+        EXPECT_EQ(shorter.getNumberOfTransferElements(), length >= 22 ? 6 : 0) << length;
+    }
 }
 
 TEST(ChangerCommands, CartridgeLocationListFromTheFirstPageOnce) {

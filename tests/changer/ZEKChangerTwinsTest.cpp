@@ -336,6 +336,7 @@ TEST_F(DriverChangerTwins, CartridgeLocationsComeFromTheDriversRecords) {
     changerInterface().setFirstNumbers(0, 1000, 20, 10);
     changerUnit->element(0x401)->sourceValid = true;
     changerUnit->element(0x401)->source = 0x100;
+    changerUnit->element(0x402)->invert = true;  // inverted, its source not valid
     ChangerCmdReadCartridgeLocation locations(1000, 10);
     changerInterface().limitCartridgeLocationBytes(456 + 40);  // six records and a piece
     ASSERT_EQ(driverChanger.scsiExecCDB(locations), RC_CMD_OK);
@@ -351,7 +352,10 @@ TEST_F(DriverChangerTwins, CartridgeLocationsComeFromTheDriversRecords) {
     EXPECT_TRUE(second->isSrcValid());
     EXPECT_EQ(second->getSrcStorageElemAddress(), 10);
     EXPECT_EQ(second->getPrimVolumeTag().substr(0, 10), "DATA02L8  ");
+    EXPECT_FALSE(second->isInvert());
     EXPECT_FALSE(locations.getLocationElement(2)->isFull());
+    EXPECT_TRUE(locations.getLocationElement(2)->isInvert());
+    EXPECT_FALSE(locations.getLocationElement(2)->isSrcValid());
     EXPECT_EQ(locations.getLocationElement(6), nullptr);
     EXPECT_EQ(passedThrough(0xB8), 0u);
 
