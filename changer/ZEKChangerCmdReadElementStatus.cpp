@@ -12,6 +12,15 @@
 
 namespace {
 
+// A driver record's element type as the number it holds: the records come from outside, and a
+// value that names no element type must not be read as the enumeration.
+std::uint32_t elementTypeOf(const win::CHANGER_ELEMENT& element) {
+    std::uint32_t type;
+    static_assert(sizeof type == sizeof element.ElementType);
+    std::memcpy(&type, &element.ElementType, sizeof type);
+    return type;
+}
+
 constexpr std::uint32_t kHeaderLength = 8;
 constexpr std::uint32_t kScsiDescriptorLength = 12;
 constexpr std::uint32_t kVolumeTagLength = 36;
@@ -230,7 +239,7 @@ ReturnCode ZEKChangerCmdReadElementStatus::getElemInfo(void* handle,
 
 std::uint32_t ZEKChangerCmdReadElementStatus::absoluteAddress(const win::GET_CHANGER_PARAMETERS& p,
                                                               const win::CHANGER_ELEMENT& element) {
-    switch (element.ElementType) {
+    switch (elementTypeOf(element)) {
         case win::ChangerTransport:
             return element.ElementAddress + p.FirstTransportNumber;
         case win::ChangerSlot:
@@ -249,7 +258,7 @@ unsigned ZEKChangerCmdReadElementStatus::findOccurence(const win::CHANGER_ELEMEN
                                                        unsigned& first) {
     unsigned found = 0;
     for (unsigned i = 0; i < count; ++i) {
-        if (records[i].Element.ElementType != type) continue;
+        if (elementTypeOf(records[i].Element) != std::uint32_t(type)) continue;
         if (found++ == 0) first = i;
     }
     return found;
@@ -443,7 +452,7 @@ bool ZEKChangerCmdReadElementStatus::translate2DataTransfElement(const std::uint
 bool ZEKChangerCmdReadElementStatus::writeByType(const win::CHANGER_ELEMENT_STATUS& status,
                                                  std::uint32_t offset) {
     const auto* record = reinterpret_cast<const std::uint8_t*>(&status);
-    switch (status.Element.ElementType) {
+    switch (elementTypeOf(status.Element)) {
         case win::ChangerTransport:
             return translateStatus2MediumTranspElement(record, offset);
         case win::ChangerSlot:
@@ -540,7 +549,7 @@ ReturnCode ZEKChangerCmdReadElementStatus::doOperation(void* handle) {
         descriptorLength =
             std::uint16_t(getDescriptorLength4Windows(std::uint16_t(pageType), false) + 4 +
                           (volTag ? kVolumeTagLength : 0));
-        setSubHeader(headerOffset, std::uint8_t(records[first].Element.ElementType), volTag,
+        setSubHeader(headerOffset, std::uint8_t(elementTypeOf(records[first].Element)), volTag,
                      descriptorLength, std::uint32_t(descriptorLength) * count);
         logPage(count, descriptorOffset, descriptorLength);
         for (unsigned k = 0; k < count; ++k) {
@@ -598,7 +607,7 @@ ReturnCode ZEKChangerCmdReadElementStatus::readElementStatusDVCID(void* handle) 
     setHeader(getParamStartingElemAddress(), static_cast<std::uint16_t>(n),
               n * descriptorLength + kHeaderLength);
     if (n != 0)
-        setSubHeader(kHeaderLength, std::uint8_t(records[0].Element.ElementType), volTag,
+        setSubHeader(kHeaderLength, std::uint8_t(elementTypeOf(records[0].Element)), volTag,
                      descriptorLength, n * descriptorLength);
     std::uint32_t offset = 2 * kHeaderLength;
     for (std::uint32_t i = 0; i < n; ++i) {

@@ -298,6 +298,28 @@ TEST_F(DriverElementStatus, RecordFlagsBecomeTheDescriptorBits) {
     EXPECT_EQ(d[driveAt + 9], 0x40);
 }
 
+// A driver record whose element type names no element (found by fuzzing: 8B8B8B8Bh) is read as
+// a number, makes no descriptor, and leaves the records of known types as they are.
+TEST_F(DriverElementStatus, ARecordOfNoKnownElementTypeMakesNoDescriptor) {
+    win::CHANGER_ELEMENT_STATUS unknown = record(win::ChangerSlot, 1, ELEMENT_STATUS_FULL);
+    const std::uint32_t noElementType = 0x8B8B8B8B;
+    std::memcpy(&unknown.Element.ElementType, &noElementType, sizeof noElementType);
+    win::CHANGER_ELEMENT_STATUS source = record(win::ChangerDrive, 0, ELEMENT_STATUS_FULL);
+    std::memcpy(&source.SrcElementAddress.ElementType, &noElementType, sizeof noElementType);
+    answerRecords({record(win::ChangerSlot, 0, ELEMENT_STATUS_FULL), unknown, source});
+
+    ChangerCmdReadElementStatus cmd(ELEM_TYPE_ALL, 0, 3, 0, 0, 1024);
+    ASSERT_EQ(read(cmd), RC_CMD_OK);
+    const std::uint8_t* d = cmd.getIoData();
+    std::uint32_t driveAt = 16, slotAt = driveAt + 16 + 8;
+    EXPECT_EQ(zek::getBe16(d + driveAt), 0x0100);
+    EXPECT_EQ(zek::getBe16(d + slotAt), 0x0400);
+    EXPECT_EQ(d[slotAt + 2], 0x01);
+    // The unknown record writes nothing after the slot it follows.
+    EXPECT_EQ(std::vector<std::uint8_t>(d + slotAt + 16, d + slotAt + 32),
+              std::vector<std::uint8_t>(16, 0));
+}
+
 TEST_F(DriverElementStatus, DriveIdentifiersFromTheExtendedRecords) {
     changerUnit->attachDrive(0x101, "ZEK", "ULTRIUM-TD9", "SERIAL0123456789");
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_DATA_TRANSFER, 0x100, 2, 0, 1, 1024);
