@@ -67,7 +67,7 @@ TEST(ScsiCmdInquiry, DecodersReadStandardDataAsItStands) {
     ScsiCmdInquiry cmd(0, false, 40);
     std::vector<unsigned char> data = standardData();
     data[0] = 0x21;
-    data.insert(data.end(), {'V', 'S', 'P', 'C'});  // vendor specific bytes after the revision
+    data.insert(data.end(), {'V', 'S', 'P', 'C'});  // the vendor's own bytes after the revision
     fill(cmd, data);
     EXPECT_EQ(cmd.getVendorId(), "ZEK     ");
     EXPECT_EQ(cmd.getProductId(), "ZEKDRV-FQ7      ");
