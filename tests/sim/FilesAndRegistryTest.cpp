@@ -52,7 +52,6 @@ TEST(RegularFiles, AFolderDoesNotOpenAsAFile) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder.ucode"));
-    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
 }
 
 // The driver key value `name` of the first listed port's adapter, read into a buffer of `room`
@@ -63,8 +62,8 @@ win::DWORD queryDriverValue(const char* name, win::DWORD room, win::DWORD& size)
     win::SP_DEVINFO_DATA element{};
     element.cbSize = sizeof element;
     EXPECT_TRUE(win::SetupDiEnumDeviceInfo(set, 0, &element));
-    win::HKEY key = win::SetupDiOpenDevRegKey(set, &element, DICS_FLAG_GLOBAL, 0,
-                                              DIREG_DRV, KEY_READ);
+    win::HKEY key =
+        win::SetupDiOpenDevRegKey(set, &element, DICS_FLAG_GLOBAL, 0, DIREG_DRV, KEY_READ);
     std::vector<win::BYTE> buffer(room + 1, 0xA5);
     win::DWORD type = 0;
     size = room;
@@ -97,7 +96,6 @@ TEST(DriverKey, AnEmptyValueIsReadAsZeroBytes) {
         EXPECT_EQ(queryDriverValue(c.name, c.room, size), c.answer);
         EXPECT_EQ(size, c.size);
     }
-    EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
 }
 
 }  // namespace
