@@ -397,22 +397,22 @@ TEST_F(ZEKDriverControls, DevicePathListsWithoutWholeDescriptorsGiveNoPaths) {
     openWithCartridge();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint32_t> outSizes;
-        tapeDriver->on(win::DPF_IOCTL_BUS_QUERY_DEVICES,
-                       [c, &outSizes](sim::IoctlCall& call, sim::UnitSlot&) {
-                           outSizes.push_back(call.outSize);
-                           std::uint32_t value = call.outSize == 4 ? c.size : c.first;
-                           std::memcpy(call.out, &value, 4);
-                           if (call.outSize > 4) std::memset(call.out + 4, 'x', call.outSize - 4);
-                           return true;
-                       });
+        tapeDriver->on(win::DPF_IOCTL_BUS_QUERY_DEVICES, [c](sim::IoctlCall& call, sim::UnitSlot&) {
+            std::uint32_t value = call.outSize == 4 ? c.size : c.first;
+            std::memcpy(call.out, &value, 4);
+            if (call.outSize > 4) std::memset(call.out + 4, 'x', call.outSize - 4);
+            return true;
+        });
+        machine.clearRecords();
         ZEKTapeCmdQueryDevicePaths query;
         EXPECT_EQ(target.scsiExecCmd(query), c.paths != 0 ? RC_CMD_OK : RC_CMD_ERROR);
         EXPECT_EQ(query.getDevicePathDataSize(), c.paths);
         if (c.paths != 0) {
             EXPECT_EQ(query.getDevicePathData(0)->firstText, std::string(64, 'x'));
         }
-        EXPECT_EQ(outSizes.size(), c.size > kLargestList ? 1u : 2u);
+        const std::vector<std::uint32_t> codes = ioctlCodes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), win::DPF_IOCTL_BUS_QUERY_DEVICES),
+                  c.size > kLargestList ? 1 : 2);
     }
 }
 
