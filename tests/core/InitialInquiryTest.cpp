@@ -165,11 +165,8 @@ TEST_F(InitialInquiry, SerialNumberLengthIsBoundedByTheAnswer) {
 TEST_F(InitialInquiry, DumpsShowWhatTheDriveReturnedNotTheWholeAllocation) {
     open(sim::ltoDrive(5));
     unit->setVpdPage(0x80, {0x01, 0x80, 0x00, 0x06, 'A', 'B', 'C', 'D', 'E', 'F'});
-    CaptureStdout out;
-    logger->setLogLevel(LOG_LEVEL_DEBUG);
-    ASSERT_EQ(target.retrieveInitialInquiryData(), RC_CMD_OK);
-    logger->setLogLevel(LOG_LEVEL_OFF);
-    auto lines = withoutTimes(out.lines());
+    auto lines =
+        zektest::debugLogOf([&] { ASSERT_EQ(target.retrieveInitialInquiryData(), RC_CMD_OK); });
     for (const char* line : {"SCSI0005B Standard Inquiry Page 0x00 (36 bytes):",
                              "SCSI0005B Inquiry Data 0x80 (10 bytes):"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;

@@ -59,13 +59,6 @@ class BusScan : public ::testing::Test {
             EXPECT_FALSE(device->isOpened()) << summary(*device);
         EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
     }
-    std::vector<std::string> logOf(const std::function<void()>& run) {
-        zektest::CaptureStdout out;
-        logger->setLogLevel(LOG_LEVEL_DEBUG);
-        run();
-        logger->setLogLevel(LOG_LEVEL_OFF);
-        return zektest::withoutTimes(out.lines());
-    }
 
     sim::Machine& machine = sim::Machine::instance();
     DeviceController controller;
@@ -129,7 +122,7 @@ TEST_F(BusScan, ExportedListScansTheDefaultMachine) {
 TEST_F(BusScan, MachineWithoutPortsListsOnlyDosTapes) {
     describe("usbtape Tape4 lto gen=6 serial=USB6\n");
     std::vector<std::string> log =
-        logOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0); });
+        zektest::debugLogOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0); });
     EXPECT_TRUE(contains(log, "SCSI0006I scanSCSIBus detected 0 Hostadapters"));
     EXPECT_TRUE(contains(
         log, "SCSI0005D Opened USB ScsiTarget \\\\.\\Tape4 [ZEK     ]-[ZEKDRV-FQ6      ][USB6]"));
@@ -176,7 +169,7 @@ TEST_F(BusScan, OnlyTapeDrivesAndChangersInRangeAreTaken) {
         "unit 0 0 4 0 changer serial=LIB\n"
         "unit 0 1 4 0 lto gen=8 serial=OTHERBUS\n");
     std::vector<std::string> log =
-        logOf([&] { controller.rediscoverSCSIBus(false, "", "", "H0-B0-T4-L0"); });
+        zektest::debugLogOf([&] { controller.rediscoverSCSIBus(false, "", "", "H0-B0-T4-L0"); });
     std::vector<std::string> serials;
     for (ScsiTarget* device : controller.getDeviceList())
         serials.push_back(device->getSerialNumber());
@@ -196,7 +189,7 @@ TEST_F(BusScan, PortWhoseInquiryDataCannotBeReadIsPassedOver) {
     machine.failIoctl(
         {win::IOCTL_SCSI_GET_INQUIRY_DATA, ERROR_INSUFFICIENT_BUFFER, 9, "\\\\.\\scsi0:"});
     std::vector<std::string> log =
-        logOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0); });
+        zektest::debugLogOf([&] { EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0); });
     EXPECT_TRUE(contains(
         log,
         "SCSI0005D IOCTL_SCSI_GET_INQUIRY_DATA failed, errno=122 (The data area passed to a "
@@ -210,7 +203,8 @@ TEST_F(BusScan, InquiryDataIsRetriedWithLargerBuffers) {
     describe("port 0\nunit 0 0 1 0 lto gen=8 serial=A\n");
     machine.failIoctl(
         {win::IOCTL_SCSI_GET_INQUIRY_DATA, ERROR_INSUFFICIENT_BUFFER, 8, "\\\\.\\scsi0:"});
-    std::vector<std::string> log = logOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
+    std::vector<std::string> log =
+        zektest::debugLogOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
     EXPECT_TRUE(contains(
         log, "SCSI0005D DeviceController IOCTL_SCSI_GET_INQUIRY_DATA passed. bufferSize 18432"));
     EXPECT_EQ(controller.getDeviceCount(), 1);
@@ -245,7 +239,7 @@ TEST_F(BusScan, ForcedRescanReachesEveryCountedPort) {
     machine.failIoctl({win::IOCTL_SCSI_RESCAN_BUS, ERROR_GEN_FAILURE, 1, "\\\\.\\scsi1:"});
     machine.clearRecords();
     std::vector<std::string> log =
-        logOf([&] { EXPECT_EQ(controller.rescanSCSIBus(false, "", "", ""), 0); });
+        zektest::debugLogOf([&] { EXPECT_EQ(controller.rescanSCSIBus(false, "", "", ""), 0); });
     EXPECT_TRUE(contains(log, "SCSI0005I ScanSCSIBus launched forcerescan:1 start:<> end:<>"));
     EXPECT_TRUE(contains(log, "SCSI0005D scanSCSIBus for \\\\.\\scsi0: returned 1"));
     EXPECT_TRUE(contains(log, "SCSI0005D scanSCSIBus for \\\\.\\scsi1: returned 0"));
@@ -266,7 +260,7 @@ TEST_F(BusScan, PartialDriverScanTakesTheNumbersInRange) {
         "unit 0 0 4 0 changer serial=C2 driver=zek\n"
         "unit 0 0 5 0 lto gen=8 serial=T2 driver=zek\n"
         "unit 0 0 6 0 lto gen=8 serial=T3 driver=zek\n");
-    std::vector<std::string> log = logOf([&] {
+    std::vector<std::string> log = zektest::debugLogOf([&] {
         EXPECT_EQ(controller.rediscoverSCSIBus(false, "\\\\.\\Tape1", "\\\\.\\Tape2", ""), 4);
     });
     std::vector<std::string> names;
@@ -367,7 +361,7 @@ TEST_F(BusScan, InquiryDataDumpCoversWhatThePortReturned) {
                            std::to_string(unit) + "\n";
         describe(description.c_str());
         std::vector<std::string> log =
-            logOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
+            zektest::debugLogOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
         EXPECT_TRUE(contains(log, c.line));
         controller.clearDeviceList();
     }
@@ -375,7 +369,8 @@ TEST_F(BusScan, InquiryDataDumpCoversWhatThePortReturned) {
 
 TEST_F(BusScan, ScanLogLines) {
     describe("port 0\nunit 0 0 1 0 lto gen=8 serial=A\n");
-    std::vector<std::string> log = logOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
+    std::vector<std::string> log =
+        zektest::debugLogOf([&] { controller.rediscoverSCSIBus(false, "", "", ""); });
     for (const char* line :
          {"SCSI0005I ScanSCSIBus launched forcerescan:0 start:<> end:<>",
           "SCSI0005I Do not scan qorm devices", "SCSI0005I Scan SCSIBus launched",

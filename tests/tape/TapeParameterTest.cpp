@@ -75,11 +75,7 @@ TEST_F(TapeParameters, ArchiveModeDumpShowsWhatTheDriveReturned) {
     const std::uint32_t returned = target.GetTransferredDataLength();
     ASSERT_LT(returned, 255u);
     TapeMetaCmdQueryParam query(&target, PARAM_ARCHIVE_MODE_UNTHREAD, 48);
-    zektest::CaptureStdout out;
-    logger->setLogLevel(LOG_LEVEL_DEBUG);
-    ASSERT_EQ(query.queryParameter(), RC_CMD_OK);
-    logger->setLogLevel(LOG_LEVEL_OFF);
-    auto lines = zektest::withoutTimes(out.lines());
+    auto lines = zektest::debugLogOf([&] { ASSERT_EQ(query.queryParameter(), RC_CMD_OK); });
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "VEVE0000B Getparms generic AMU ModeSense Data (" +
                             std::to_string(returned) + " bytes):"),

@@ -169,11 +169,7 @@ TEST_F(TapePartitions, CreationDumpsThePageAsTheDriveReturnedIt) {
     ASSERT_LT(returned, 255u);
     TapeCmdCreatePartition create(&target, 32);
     defineTwo(create);
-    zektest::CaptureStdout out;
-    logger->setLogLevel(LOG_LEVEL_DEBUG);
-    ASSERT_EQ(create.createPartitions(), RC_CMD_OK);
-    logger->setLogLevel(LOG_LEVEL_OFF);
-    auto lines = zektest::withoutTimes(out.lines());
+    auto lines = zektest::debugLogOf([&] { ASSERT_EQ(create.createPartitions(), RC_CMD_OK); });
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "SCSI0000B TapeCmdCreatePartition::createPartitions ModeSense Data (" +
                             std::to_string(returned) + " bytes):"),
