@@ -12,7 +12,6 @@
 #include "changer/ChangerDriveMapping.h"
 #include "changer/ChangerLibraryCommands.h"
 #include "core/Bytes.h"
-#include "core/Logger.h"
 #include "scan/DeviceController.h"
 
 namespace {
@@ -94,15 +93,28 @@ class LyingChanger : public ::testing::Test {
         port.addUnit(0, 1, 0, std::make_shared<ScriptedChanger>(answer));
         port.addUnit(0, 2, 0, std::make_shared<sim::SpcUnit>(zektest::driveIdentity("DRV001")));
     }
+
+    // Device objects aimed at the changer and the drive, the library operations over them, and
+    // both closed again at the end.
+    struct Library {
+        Library() {
+            zektest::ChangerFixture::aim(changer, 1, 0x08, "LIB");
+            zektest::ChangerFixture::aim(drive, 2, 0x01, "DRV001");
+        }
+        ~Library() {
+            changer.closeDevice();
+            drive.closeDevice();
+        }
+        ScsiTarget changer, drive;
+        ChangerLibraryCommands ops{&drive, &changer};
+    };
 };
 
 TEST_F(LyingChanger, DriveElementSearch) {
     for (const LyingCase& c : lyingCases()) {
         use(c.answer);
-        ScsiTarget changer, drive;
-        zektest::ChangerFixture::aim(changer, 1, 0x08, "LIB");
-        zektest::ChangerFixture::aim(drive, 2, 0x01, "DRV001");
-        ChangerLibraryCommands ops(&drive, &changer);
+        Library library;
+        ChangerLibraryCommands& ops = library.ops;
         std::uint32_t address = 0;
         std::uint8_t full = 0;
         EXPECT_EQ(ops.getElementAddressOfDrive(0, address, full), c.driveFound) << c.name;
@@ -115,8 +127,6 @@ TEST_F(LyingChanger, DriveElementSearch) {
         std::string tag;
         std::uint32_t source = 0;
         ops.getVolTagOfElementAddress(0x100, tag, source);
-        changer.closeDevice();
-        drive.closeDevice();
     }
 }
 
@@ -189,18 +199,8 @@ TEST_F(LyingChanger, HexDumpsCoverOnlyWhatTheLibraryReturned) {
     for (const auto& operation : operations) {
         SCOPED_TRACE(operation.name);
         use(answer);
-        ScsiTarget changer, drive;
-        zektest::ChangerFixture::aim(changer, 1, 0x08, "LIB");
-        zektest::ChangerFixture::aim(drive, 2, 0x01, "DRV001");
-        ChangerLibraryCommands ops(&drive, &changer);
-        std::vector<std::string> lines;
-        {
-            zektest::CaptureStdout out;
-            logger->setLogLevel(LOG_LEVEL_DEBUG);
-            operation.run(ops);
-            logger->setLogLevel(LOG_LEVEL_OFF);
-            lines = out.lines();
-        }
+        Library library;
+        std::vector<std::string> lines = zektest::debugLogOf([&] { operation.run(library.ops); });
         int dumps = 0;
         for (const std::string& line : lines) {
             std::size_t open = line.rfind(" (");
@@ -210,8 +210,6 @@ TEST_F(LyingChanger, HexDumpsCoverOnlyWhatTheLibraryReturned) {
         }
         EXPECT_GT(dumps, 0);
         EXPECT_LT(lines.size(), 1000u);
-        changer.closeDevice();
-        drive.closeDevice();
     }
 }
 
