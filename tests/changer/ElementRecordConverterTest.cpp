@@ -7,7 +7,6 @@
 #include "CaptureStdout.h"
 #include "changer/ChangerCmdReadElementStatus.h"
 #include "changer/ZEKChangerCmdReadElementStatus.h"
-#include "core/Logger.h"
 
 namespace {
 
@@ -122,18 +121,14 @@ TEST(ElementRecordConverters, AnExceptionCodeGivesExceptAndItsLowBytes) {
     for (Converter convert : {&ZEKChangerCmdReadElementStatus::translate2StorageElement,
                               &ZEKChangerCmdReadElementStatus::translate2IE_Element}) {
         Converted c(false);
-        logger->setLogLevel(LOG_LEVEL_DEBUG);
-        zektest::CaptureStdout out;
-        ASSERT_TRUE((c.twin.*convert)(record.data(), 16));
-        logger->setLogLevel(LOG_LEVEL_OFF);
+        Lines log = zektest::debugLogOf([&] { ASSERT_TRUE((c.twin.*convert)(record.data(), 16)); });
         EXPECT_EQ(c.at(16, 6), (Bytes{0x12, 0x34, 0x05, 0, 0x3A, 0x05}));
         if (convert == &ZEKChangerCmdReadElementStatus::translate2IE_Element)
-            EXPECT_EQ(zektest::withoutTimes(out.lines()),
-                      (Lines{"SCSI0000B abnormal state (4 bytes):",
-                             "  000   05 3A 08 12                  . : . . ",
-                             "SCSI0000D asc/ascq 3Ah 05h"}));
+            EXPECT_EQ(log, (Lines{"SCSI0000B abnormal state (4 bytes):",
+                                  "  000   05 3A 08 12                  . : . . ",
+                                  "SCSI0000D asc/ascq 3Ah 05h"}));
         else
-            EXPECT_EQ(out.lines(), Lines{});
+            EXPECT_EQ(log, Lines{});
     }
     // An exception code whose low sixteen bits are 0 is still an exception.
     Converted c(false);
@@ -210,11 +205,8 @@ TEST(ElementRecordConverters, ADriveRecordGivesItsSourceOnlyWhenValid) {
     const std::uint8_t code[] = {0x02, 0x83, 0x00, 0x00};
     std::memcpy(record.data() + 4, code, 4);
     Converted c(true);
-    logger->setLogLevel(LOG_LEVEL_DEBUG);
-    zektest::CaptureStdout out;
-    ASSERT_TRUE(c.twin.translate2DataTransfElement(record.data(), 16));
-    logger->setLogLevel(LOG_LEVEL_OFF);
-    EXPECT_EQ(zektest::withoutTimes(out.lines()),
+    EXPECT_EQ(zektest::debugLogOf(
+                  [&] { ASSERT_TRUE(c.twin.translate2DataTransfElement(record.data(), 16)); }),
               Lines{"SCSI0019D Access 1, full 0, abnormal 8302h, scsibus 5, bus id flag 1, lun "
                     "flag 1, lun Bh"});
     EXPECT_EQ(c.at(16, 12), (Bytes{0x01, 0x01, 0x0C, 0, 0x83, 0x02, 0x33, 5, 0, 0x80, 0x04, 0x02}));

@@ -369,16 +369,11 @@ TEST_F(DriverDeviceObject, OpcodeTimeOutOfTheModelReplacesTheCommandsOwn) {
 TEST_F(DriverDeviceObject, DriverOnlyCommands) {
     ASSERT_EQ(open("\\\\.\\Tape0"), RC_CMD_OK);
     DriverOnlyCommand unsupported(RC_CMD_NOT_SUPPORTED);
-    {
-        zektest::CaptureStdout out;
-        logger->setLogLevel(LOG_LEVEL_DEBUG);
-        EXPECT_EQ(target.scsiExecCmd(unsupported), RC_CMD_NOT_SUPPORTED);
-        logger->setLogLevel(LOG_LEVEL_OFF);
-        // The class name as written in the source, not the compiler's mangled form.
-        EXPECT_EQ(zektest::withoutTimes(out.lines()),
-                  std::vector<std::string>{"SCSI0019D ZEKScsiTarget::scsiExecCmd, cmd (anonymous "
-                                           "namespace)::DriverOnlyCommand is not supported"});
-    }
+    // The class name as written in the source, not the compiler's mangled form.
+    EXPECT_EQ(zektest::debugLogOf(
+                  [&] { EXPECT_EQ(target.scsiExecCmd(unsupported), RC_CMD_NOT_SUPPORTED); }),
+              std::vector<std::string>{"SCSI0019D ZEKScsiTarget::scsiExecCmd, cmd (anonymous "
+                                       "namespace)::DriverOnlyCommand is not supported"});
     EXPECT_EQ(unsupported.getAdditionalFailureCode(), 0u);
     EXPECT_EQ(tapeDriver->requestSenseCount(), 0);
 

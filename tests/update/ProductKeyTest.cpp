@@ -151,10 +151,7 @@ TEST_F(ProductKeyTest, LoadIdPageDumpShowsWhatTheDriveReturned) {
     attach({0x01, "ZEK", "ZT-FQ3"});
     unit->setVpdPage(0x03,
                      {0x01, 0x03, 0x00, 0x08, 0xA1, 0x70, 0x0D, 0x76, 0xA1, 0x70, 0x0D, 0x76});
-    zektest::CaptureStdout out;
-    logger->setLogLevel(LOG_LEVEL_DEBUG);
-    key();
-    auto lines = zektest::withoutTimes(out.lines());
+    auto lines = zektest::debugLogOf([&] { key(); });
     EXPECT_NE(std::find(lines.begin(), lines.end(), "MAIN0000B Inquiry Page 0x3 (12 bytes):"),
               lines.end());
 }
