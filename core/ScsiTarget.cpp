@@ -104,6 +104,13 @@ void copySenseData(GenericScsiCommand& cmd, const unsigned char* senseArea, std:
         std::memset(sense + length, 0, cmd.getSenseDataLength() - length);
 }
 
+// A command refused before it reaches the device: no sense data, and the refusal as its status.
+ReturnCode refuse(GenericScsiCommand& cmd, ReturnCode status) {
+    cmd.clearSenseData();
+    cmd.setExecutionStatus(status);
+    return status;
+}
+
 // The time-out Windows gets: the command's plus a margin, held at the largest value instead
 // of wrapping round to a few seconds.
 std::uint32_t passThroughTimeout(std::uint32_t seconds) {
@@ -229,16 +236,14 @@ std::uint32_t ScsiTarget::getTimeoutForOpcode(unsigned char opcode) {
 ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE request;
     zeroRequest(request);
-    // The sense data are cleared where the command goes no further; a command that runs gets
-    // them from the pass-through block instead.
+    // The sense data are cleared where the command is refused; a command that runs gets them
+    // from the pass-through block instead.
     cmd.clearStatusData();
     unsigned opcode = cmd.getCmdCode() & 0xFF;
     if (!isOpened()) {
         logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB, invalid device handle on cmd %2.2Xh",
                          static_cast<unsigned>(cmd.getCmdCode()));
-        cmd.clearSenseData();
-        cmd.setExecutionStatus(RC_CMD_INVALID_HANDLE);
-        return RC_CMD_INVALID_HANDLE;
+        return refuse(cmd, RC_CMD_INVALID_HANDLE);
     }
     std::uint32_t opcodeTimeout = getTimeoutForOpcode(static_cast<unsigned char>(opcode));
     if (opcodeTimeout != 0) cmd.setTimeOut(opcodeTimeout);
@@ -246,16 +251,12 @@ ReturnCode ScsiTarget::scsiExecCDB(GenericScsiCommand& cmd) {
     if (cmd.getCdbLength() == 0 || cmd.getCdbLength() > sizeof request.Request.Cdb) {
         logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB illegal CDB length %d on cmd %2.2Xh",
                          cmd.getCdbLength(), opcode);
-        cmd.clearSenseData();
-        cmd.setExecutionStatus(RC_CMD_ERROR);
-        return RC_CMD_ERROR;
+        return refuse(cmd, RC_CMD_ERROR);
     }
     if (!isKnownDirection(cmd.getDataDirection())) {
         logger->logError("SCSI", 19, "ScsiTarget::scsiExecCDB illegal Data Direction on cmd %2.2Xh",
                          opcode);
-        cmd.clearSenseData();
-        cmd.setExecutionStatus(RC_CMD_ERROR);
-        return RC_CMD_ERROR;
+        return refuse(cmd, RC_CMD_ERROR);
     }
     std::uint32_t senseLength = cmd.getSenseDataLength();
     if (senseLength > win::PASS_THROUGH_SENSE_AREA_SIZE)
