@@ -256,17 +256,17 @@ void DeviceController::printDeviceListIntoLog() {
     logger->logDebug("SCSI", 14, "printDeviceListIntoLog() %d", getDeviceCount());
     for (std::size_t i = 0; i < deviceList.size(); ++i) {
         ScsiTarget& device = *deviceList[i];
-        logger->logInfo("SCSI", 14,
-                        "Device #%2d [%s]-[%s]-[%s] Type:%d SN: %s, Interface %s, Driver %s "
-                        "Version %s, %d-%d-%s-%s, "
-                        "rtti %s\n%s",
-                        static_cast<int>(i), device.getVendorName(), device.getModelName(),
-                        device.getFirmwareVersion(), device.getDeviceTyp(),
-                        device.getSerialNumber(), device.getInterfaceType(), device.getDriverName(),
-                        device.getTapeDrvVersion(), device.getHostAdapterId(),
-                        device.getBusNumber(), std::to_string(device.getTargetId()).c_str(),
-                        std::to_string(device.getLun()).c_str(), zek::readableTypeName(typeid(device)).c_str(),
-                        hostAdapterBlock(device).c_str());
+        logger->logInfo(
+            "SCSI", 14,
+            "Device #%2d [%s]-[%s]-[%s] Type:%d SN: %s, Interface %s, Driver %s "
+            "Version %s, %d-%d-%s-%s, "
+            "rtti %s\n%s",
+            static_cast<int>(i), device.getVendorName(), device.getModelName(),
+            device.getFirmwareVersion(), device.getDeviceTyp(), device.getSerialNumber(),
+            device.getInterfaceType(), device.getDriverName(), device.getTapeDrvVersion(),
+            device.getHostAdapterId(), device.getBusNumber(),
+            std::to_string(device.getTargetId()).c_str(), std::to_string(device.getLun()).c_str(),
+            zek::readableTypeName(typeid(device)).c_str(), hostAdapterBlock(device).c_str());
     }
 }
 
