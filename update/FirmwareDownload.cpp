@@ -158,7 +158,7 @@ int UpdateFirmware::performFirmwareUpdate(ScsiTarget* target, unsigned char* dat
     return FW_NO_ERROR;
 }
 
-int UpdateFirmware::downloadAndConfirm(ScsiTarget* target, unsigned char* data, std::uint32_t size,
+int UpdateFirmware::downloadAndConfirm(ScsiTarget* target, unsigned char* data, win::ULONG size,
                                        const std::string& configuredLevel) {
     const std::string levelBefore = withoutTrailingBlanks(reportedLevel(target));
     int result = performFirmwareUpdate(target, data, size);

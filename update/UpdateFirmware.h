@@ -47,7 +47,7 @@ class UpdateFirmware {
     // The download, the reboot wait and the level the drive reports after it: a drive that
     // still reports the level it had before, when that is not the configured one, did not take
     // the microcode.
-    int downloadAndConfirm(ScsiTarget* target, unsigned char* data, std::uint32_t size,
+    int downloadAndConfirm(ScsiTarget* target, unsigned char* data, win::ULONG size,
                            const std::string& configuredLevel);
     // wait4RebootComplete, handing back the level of the final INQUIRY.
     int waitForRebootAndLevel(ScsiTarget* target, std::string& newLevel);
