@@ -37,6 +37,30 @@ constexpr std::uint8_t kExcept = 0x04;
 constexpr std::uint8_t kAccess = 0x08;
 constexpr std::uint8_t kExEnab = 0x10;
 constexpr std::uint8_t kInEnab = 0x20;
+// Byte 9.
+constexpr std::uint8_t kSourceValid = 0x80;
+constexpr std::uint8_t kInvert = 0x40;
+
+// The except bit with the ASC (second lowest byte) and ASCQ (lowest byte) of an exception code.
+void putException(std::uint8_t* descriptor, std::uint32_t code) {
+    descriptor[2] |= kExcept;
+    descriptor[4] = std::uint8_t(code >> 8);
+    descriptor[5] = std::uint8_t(code);
+}
+
+// The volume tag field: blanks, with the first `length` bytes of `tag` over them when there is one.
+void putVolumeTag(std::uint8_t* descriptor, const std::uint8_t* tag, std::uint32_t length) {
+    std::memset(descriptor + kScsiDescriptorLength, ' ', kVolumeTagLength);
+    if (tag != nullptr) std::memcpy(descriptor + kScsiDescriptorLength, tag, length);
+}
+
+// Bytes 6 and 7 of a data transfer descriptor.
+void putDriveBus(std::uint8_t* descriptor, bool notBus, bool idValid, bool lunValid,
+                 std::uint8_t lun, std::uint8_t busAddress) {
+    descriptor[6] = std::uint8_t((notBus ? 0x80 : 0) | (idValid ? 0x20 : 0) |
+                                 (lunValid ? 0x10 : 0) | (lun & 0x07));
+    descriptor[7] = busAddress;
+}
 
 // A bit of descriptor byte 2 and the record flags that set it.
 struct FlagBit {
@@ -112,23 +136,17 @@ std::uint32_t convertRecord(const std::uint8_t* r, const ByteRecordLayout& layou
                             std::uint8_t* d) {
     zek::putBe16(d, ZEKChangerCmdReadElementStatus::getAddress(r));
     std::uint32_t exception = zek::getLe32(r + kRecordException);
-    if (exception != 0) {
-        d[2] |= kExcept;
-        d[4] = std::uint8_t(exception >> 8);
-        d[5] = std::uint8_t(exception);
-    }
+    if (exception != 0) putException(d, exception);
     if (r[kRecordAccess] != 0) d[2] |= kAccess;
     if (r[kRecordFull] != 0) d[2] |= kFull;
     bool sourceValid = layout.sourceValid == kNoFlag || r[layout.sourceValid] != 0;
-    if (layout.sourceValid != kNoFlag && sourceValid) d[9] |= 0x80;
-    if (layout.invert != kNoFlag && r[layout.invert] != 0) d[9] |= 0x40;
+    if (layout.sourceValid != kNoFlag && sourceValid) d[9] |= kSourceValid;
+    if (layout.invert != kNoFlag && r[layout.invert] != 0) d[9] |= kInvert;
     if (sourceValid)
         zek::putBe16(d + 10, ZEKChangerCmdReadElementStatus::getAddress(r + layout.source));
     if (!volumeTags) return kScsiDescriptorLength;
-    std::memset(d + kScsiDescriptorLength, ' ', kVolumeTagLength);
-    if (r[layout.tagPresent] != 0)
-        std::memcpy(d + kScsiDescriptorLength, r + layout.tag,
-                    std::min<std::uint32_t>(r[layout.tagLength], kVolumeTagLength));
+    putVolumeTag(d, r[layout.tagPresent] != 0 ? r + layout.tag : nullptr,
+                 std::min<std::uint32_t>(r[layout.tagLength], kVolumeTagLength));
     return kScsiDescriptorLength + kVolumeTagLength;
 }
 
@@ -296,20 +314,15 @@ void ZEKChangerCmdReadElementStatus::writeCommon(const win::CHANGER_ELEMENT_STAT
                                                  std::uint8_t* descriptor) const {
     zek::putBe16(descriptor, s.Element.ElementAddress & 0xFFFF);
     descriptor[2] = byte2;
-    if ((s.Flags & ELEMENT_STATUS_EXCEPT) != 0) {
-        descriptor[2] |= kExcept;
-        descriptor[4] = std::uint8_t(s.ExceptionCode >> 8);
-        descriptor[5] = std::uint8_t(s.ExceptionCode);
-    }
+    if ((s.Flags & ELEMENT_STATUS_EXCEPT) != 0) putException(descriptor, s.ExceptionCode);
     if ((s.Flags & ELEMENT_STATUS_SVALID) != 0) {
-        descriptor[9] = 0x80;
+        descriptor[9] |= kSourceValid;
         zek::putBe16(descriptor + 10, s.SrcElementAddress.ElementAddress & 0xFFFF);
     }
-    if ((s.Flags & ELEMENT_STATUS_INVERT) != 0) descriptor[9] |= 0x40;
+    if ((s.Flags & ELEMENT_STATUS_INVERT) != 0) descriptor[9] |= kInvert;
     if (!isParamVolTag()) return;
-    std::memset(descriptor + kScsiDescriptorLength, ' ', kVolumeTagLength);
-    if ((s.Flags & ELEMENT_STATUS_PVOLTAG) != 0)
-        std::memcpy(descriptor + kScsiDescriptorLength, s.PrimaryVolumeID, kVolumeTagLength);
+    putVolumeTag(descriptor, (s.Flags & ELEMENT_STATUS_PVOLTAG) != 0 ? s.PrimaryVolumeID : nullptr,
+                 kVolumeTagLength);
 }
 
 bool ZEKChangerCmdReadElementStatus::writeDescriptor(const std::uint8_t* record,
@@ -356,10 +369,9 @@ bool ZEKChangerCmdReadElementStatus::translateStatus2DataTransfElement(const std
         static_cast<int>(offset), dvcid ? 1 : 0, static_cast<int>(s.Element.ElementAddress));
     std::uint8_t d[kLargestDescriptor] = {};
     writeCommon(s, storageByte2(s.Flags), d);
-    d[6] = std::uint8_t(((s.Flags & ELEMENT_STATUS_NOT_BUS) != 0 ? 0x80 : 0) |
-                        ((s.Flags & ELEMENT_STATUS_ID_VALID) != 0 ? 0x20 : 0) |
-                        ((s.Flags & ELEMENT_STATUS_LUN_VALID) != 0 ? 0x10 : 0) | (s.Lun & 0x07));
-    d[7] = s.TargetId;
+    putDriveBus(d, (s.Flags & ELEMENT_STATUS_NOT_BUS) != 0,
+                (s.Flags & ELEMENT_STATUS_ID_VALID) != 0, (s.Flags & ELEMENT_STATUS_LUN_VALID) != 0,
+                s.Lun, s.TargetId);
     putBounded(offset, d, kScsiDescriptorLength + kVolumeTagLength);
     if (dvcid) {
         win::CHANGER_ELEMENT_STATUS_EX extended;
@@ -441,10 +453,8 @@ bool ZEKChangerCmdReadElementStatus::translate2DataTransfElement(const std::uint
         record[kDriveIdValid], record[kDriveLunValid], record[kDriveLun]);
     std::uint8_t d[kLargestDescriptor] = {};
     std::uint32_t length = convertRecord(record, kDriveRecord, isParamVolTag(), d);
-    d[6] = std::uint8_t((record[kDriveNotBus] != 0 ? 0x80 : 0) |
-                        (record[kDriveIdValid] != 0 ? 0x20 : 0) |
-                        (record[kDriveLunValid] != 0 ? 0x10 : 0) | (record[kDriveLun] & 0x07));
-    d[7] = record[kDriveBusAddress];
+    putDriveBus(d, record[kDriveNotBus] != 0, record[kDriveIdValid] != 0,
+                record[kDriveLunValid] != 0, record[kDriveLun], record[kDriveBusAddress]);
     putBounded(offset, d, length);
     return true;
 }
