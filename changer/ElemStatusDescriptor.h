@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/win.h"
 
@@ -48,6 +49,10 @@ class ElemStatusDescriptor {
     bool hasDescriptorData() const;
     // Offset of the device identifier block: after the volume tags the page carries.
     std::uint32_t identifierBlockOffset() const;
+    // The first lines at the end of `text`: address, state, ASC/ASCQ with `ascNote` right after
+    // the value, and media present.
+    void appendHeadLines(std::string& text, std::string_view addressLabel,
+                         std::string_view stateLabel, const char* ascNote) const;
     // The volume tag line at the end of `text`.
     void appendVolumeTagLine(std::string& text);
 

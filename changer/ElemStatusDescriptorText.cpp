@@ -116,18 +116,8 @@ void appendNumberLine(std::string& text, std::string_view label, bool valid, uns
         text += "N/A";
 }
 
-// The first lines of every descriptor: address, state, ASC/ASCQ (with a note after the value)
-// and media present. The base class's own accessors are called, not their overrides: the text
-// shows the decoded fields.
-void appendHeadLines(std::string& text, const DescriptorLabels& labels,
-                     ElemStatusDescriptor& d, const char* ascNote) {
-    text += labels.address;
-    appendDecimal(text, d.ElemStatusDescriptor::getElementAddress());
-    text += labels.state;
-    text += d.ElemStatusDescriptor::isExcept() ? "Abnormal" : "Normal";
-    appendAscAscq(text, d.ElemStatusDescriptor::getAsc(), d.ElemStatusDescriptor::getAscq());
-    text += ascNote;
-    appendFlag(text, kMediaPresentLabel, d.ElemStatusDescriptor::isFull());
+const char* stateText(bool except) {
+    return except ? "Abnormal" : "Normal";
 }
 
 // The drive presence note a drive with device identifier shows after its ASC/ASCQ value.
@@ -147,7 +137,7 @@ std::string ElemStatusDescriptor::elementAddressToString() const {
 }
 
 std::string ElemStatusDescriptor::exceptToString() const {
-    return except_ ? "Abnormal" : "Normal";
+    return stateText(except_);
 }
 
 std::string ElemStatusDescriptor::fullToString() const {
@@ -168,6 +158,19 @@ std::string ElemStatusDescriptor::srcElemAddressToString() const {
     return text;
 }
 
+// The text shows the decoded fields, as the other lines do, not what an override of their
+// accessors answers.
+void ElemStatusDescriptor::appendHeadLines(std::string& text, std::string_view addressLabel,
+                                           std::string_view stateLabel, const char* ascNote) const {
+    text += addressLabel;
+    appendDecimal(text, elementAddress_);
+    text += stateLabel;
+    text += stateText(except_);
+    appendAscAscq(text, asc_, ascq_);
+    text += ascNote;
+    appendFlag(text, kMediaPresentLabel, full_);
+}
+
 void ElemStatusDescriptor::appendVolumeTagLine(std::string& text) {
     std::string tag = getPrimVolumeTag();
     text += kVolumeTagLabel;
@@ -177,7 +180,7 @@ void ElemStatusDescriptor::appendVolumeTagLine(std::string& text) {
 // ---------------------------------------------------------------- per class
 
 void StorageElemStatusDescriptor::appendStorageText(std::string& text) {
-    appendHeadLines(text, kStorageLabels, *this, "");
+    appendHeadLines(text, kStorageLabels.address, kStorageLabels.state, "");
     appendFlag(text, kRobotAccessLabel, access_);
     appendSourceLines(text, srcValid_, srcStorageElemAddress_);
     appendFlag(text, kMediaInvertedLabel, invert_);
@@ -205,7 +208,7 @@ std::string StorageWithDVCIDElemStatusDescriptor::identifierToString() {
 
 std::string MediumTransportElemStatusDescriptor::toString() {
     std::string text = startText();
-    appendHeadLines(text, kTransportLabels, *this, "");
+    appendHeadLines(text, kTransportLabels.address, kTransportLabels.state, "");
     appendSourceLines(text, srcValid_, srcStorageElemAddress_);
     appendFlag(text, kMediaInvertedLabel, invert_);
     appendVolumeTagLine(text);
@@ -213,7 +216,7 @@ std::string MediumTransportElemStatusDescriptor::toString() {
 }
 
 void IOElemStatusDescriptor::appendImportExportText(std::string& text) {
-    appendHeadLines(text, kImportExportLabels, *this, "");
+    appendHeadLines(text, kImportExportLabels.address, kImportExportLabels.state, "");
     if (full_) appendFlag(text, kPlacedByOperatorLabel, operatorPlaced_);
     appendFlag(text, kImportEnabledLabel, importEnable_);
     appendFlag(text, kExportEnabledLabel, exportEnable_);
@@ -255,7 +258,7 @@ std::string DataTransferElemStatusDescriptor::scsiBusAddressToString() const {
 
 std::string DataTransferElemStatusDescriptor::driveText(const char* ascNote) {
     std::string text = startText();
-    appendHeadLines(text, kDriveLabels, *this, ascNote);
+    appendHeadLines(text, kDriveLabels.address, kDriveLabels.state, ascNote);
     appendFlag(text, kRobotAccessLabel, access_);
     appendSourceLines(text, srcValid_, srcStorageElemAddress_);
     appendFlag(text, kMediaInvertedLabel, invert_);

@@ -43,17 +43,19 @@ const char* const kSourceNotValid =
     "\n Source Element Address ........ N/A"
     "\n Location (Fra/Col/Row/Acc)..... 2/2/3/A (RX7100/8100 only)";
 
+// The text of a slot with the sample fields, up to its volume tag line.
+const std::string kSampleSlotLines = std::string(
+                                         "\nSlot Address ................... 1025"
+                                         "\n Slot State .................... Normal"
+                                         "\n ASC/ASCQ ...................... 3A00"
+                                         "\n Media Present ................. Yes"
+                                         "\n Robot Access Allowed .......... Yes") +
+                                     kSourceNotValid + "\n Media Inverted ................ No";
+
 TEST(ElementStatusText, StorageDescriptor) {
     std::vector<std::uint8_t> bytes;
     auto slot = descriptorOf<StorageElemStatusDescriptor>(taggedPage(2), sampleFields(), bytes);
-    EXPECT_EQ(slot->toString(), std::string("\nSlot Address ................... 1025"
-                                            "\n Slot State .................... Normal"
-                                            "\n ASC/ASCQ ...................... 3A00"
-                                            "\n Media Present ................. Yes"
-                                            "\n Robot Access Allowed .......... Yes") +
-                                    kSourceNotValid +
-                                    "\n Media Inverted ................ No"
-                                    "\n Volume Tag .................... ABC123L6");
+    EXPECT_EQ(slot->toString(), kSampleSlotLines + "\n Volume Tag .................... ABC123L6");
 }
 
 TEST(ElementStatusText, SourceLinesAndLocation) {
@@ -236,6 +238,35 @@ TEST(ElementStatusText, IdentifierLines) {
     EXPECT_EQ(slot->identifierToString(), "\n Cartridge Location............. F1C2R3");
     EXPECT_EQ(slot->toString(),
               slot->StorageElemStatusDescriptor::toString() + slot->identifierToString());
+}
+
+// A host's storage descriptor that answers other values through the overridable accessors.
+class OverridingSlot : public StorageWithDVCIDElemStatusDescriptor {
+  public:
+    using StorageWithDVCIDElemStatusDescriptor::StorageWithDVCIDElemStatusDescriptor;
+    std::uint16_t getElementAddress() override { return 7; }
+    bool isExcept() override { return true; }
+    bool isFull() override { return false; }
+    std::uint8_t getAsc() override { return 0x04; }
+    std::uint8_t getAscq() override { return 0x01; }
+    std::string getPrimVolumeTag() override { return "HOSTTAG"; }
+    std::string identifierToString() override { return "\n Host Location"; }
+};
+
+// The address, state, ASC/ASCQ and media present lines show the decoded fields; the volume
+// tag and the identifier lines are what the descriptor's own overrides answer.
+TEST(ElementStatusText, HeadLinesShowDecodedFieldsTagAndIdentifierTheOverrides) {
+    PageLayout page = taggedPage(2);
+    page.identifiers = true;
+    page.identifierField = 12;
+    DescriptorFields fields = sampleFields();
+    fields.identifier = "F1C2R3";
+    std::vector<std::uint8_t> bytes = zektest::descriptorBytes(page, fields);
+    OverridingSlot slot(bytes.data(), std::uint32_t(bytes.size()), std::uint16_t(bytes.size()),
+                        page.primaryTags);
+    EXPECT_EQ(slot.toString(), kSampleSlotLines +
+                                   "\n Volume Tag .................... HOSTTAG"
+                                   "\n Host Location");
 }
 
 class ReportText : public ::testing::Test {
