@@ -208,8 +208,7 @@ ChangerLibraryBaseCommands::DescriptorTable ChangerLibraryBaseCommands::readDesc
                           cmd.getSenseDataLength());
         return table;
     }
-    std::uint32_t returned =
-        std::min<std::uint32_t>(changer_->GetTransferredDataLength(), cmd.getIoDataLength());
+    std::uint32_t returned = zek::returnedLength(*changer_, cmd);
     if (!sized || returned < kReportAndPageHeaders) return table;
 
     const unsigned char* data = cmd.getIoData();
