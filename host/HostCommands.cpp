@@ -65,11 +65,8 @@ int runVersion(HostSession& session) {
     return 0;
 }
 
-namespace {
-
-// Calls scanScsiBus with the mode and says where the inventory went; the library's result, or
-// kExitUnavailable.
-int scan(HostSession& session) {
+// The library's result, or kExitUnavailable.
+int runScan(HostSession& session) {
     auto scanScsiBus = session.entryPoint<int (*)(int)>("scanScsiBus");
     if (scanScsiBus == nullptr) return kExitUnavailable;
     const int mode = session.options.mode;
@@ -85,6 +82,8 @@ int scan(HostSession& session) {
     if (result == FW_NO_DRIVE_CONNECTED) session.out << "The scan found no supported device\n";
     return result;
 }
+
+namespace {
 
 void sayWhereTheReportWent(HostSession& session, ReportFile& report) {
     if (session.options.mode != API_MODE_STDOUT)
@@ -128,10 +127,6 @@ std::string whyNothingWasUpdated(int scanResult, ReportFile& report) {
 
 }  // namespace
 
-int runScan(HostSession& session) {
-    return scan(session);
-}
-
 // The library keeps the supported devices of the last scan for as long as it is loaded, so an
 // update follows a scan in the same run, as the firmware-update host does it.
 int runUpdate(HostSession& session) {
@@ -144,7 +139,7 @@ int runUpdate(HostSession& session) {
         return kExitUsage;
     }
     auto updateFirmware = session.entryPoint<int (*)(int, int, bool)>("updateFirmware");
-    if (updateFirmware == nullptr || scan(session) == kExitUnavailable) return kExitUnavailable;
+    if (updateFirmware == nullptr || runScan(session) == kExitUnavailable) return kExitUnavailable;
     const HostOptions& o = session.options;
     ReportFile report("scsiExe.txt");
     const int result = updateFirmware(static_cast<int>(device), o.mode, o.force);
@@ -159,7 +154,7 @@ int runUpdateAll(HostSession& session) {
     auto updateFirmwareAllDevices =
         session.entryPoint<int (*)(int, bool)>("updateFirmwareAllDevices");
     if (updateFirmwareAllDevices == nullptr) return kExitUnavailable;
-    const int scanResult = scan(session);
+    const int scanResult = runScan(session);
     if (scanResult == kExitUnavailable) return kExitUnavailable;
     const HostOptions& o = session.options;
     ReportFile report("scsiExe.txt");
