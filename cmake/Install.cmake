@@ -4,8 +4,10 @@
 # the platform.
 include(CMakePackageConfigHelpers)
 
-# The library's headers, and on the simulated platform those of the machine a host builds first.
-set(ZEK_PUBLIC_HEADER_FOLDERS core scan update tape changer platform)
+# The library's headers (tests/interface compiles each as a host would), and on the simulated
+# platform those of the machine a host builds first.
+set(ZEK_LIBRARY_HEADER_FOLDERS core scan update tape changer platform)
+set(ZEK_PUBLIC_HEADER_FOLDERS ${ZEK_LIBRARY_HEADER_FOLDERS})
 if(ZEK_PLATFORM STREQUAL "simulated")
     list(APPEND ZEK_PUBLIC_HEADER_FOLDERS sim)
 endif()
