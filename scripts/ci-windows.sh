@@ -59,7 +59,7 @@ check_native_host() {
 build_simulated() {
     install_missing_packages cmake make g++-mingw-w64-x86-64-posix wine64 wine
     local build=${BUILD_DIR:-build-win-sim}
-    configure_and_build "$build" -DZEK_PLATFORM=simulated -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
+    configure_and_build "$build" -DZEK_PLATFORM=simulated -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE"
     run_under_wine "$build"
 }
 
