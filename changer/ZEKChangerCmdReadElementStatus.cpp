@@ -31,6 +31,18 @@ constexpr std::uint32_t kSerialCharacters = 12;
 constexpr std::uint32_t kLargestDescriptor =
     kScsiDescriptorLength + kVolumeTagLength + kIdentifierBlockLength;
 
+// Whether `length` bytes at `offset` lie inside a buffer of `size` bytes. The offset is compared
+// with what the buffer leaves after it, in 64 bits, so that no offset near the top of the 32-bit
+// range wraps round to the start of the buffer.
+bool fitsAt(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
+    return offset <= size && length <= size - offset;
+}
+
+// An offset for the 32-bit writers: one past their range stays past the end of every buffer.
+std::uint32_t writerOffset(std::uint64_t offset) {
+    return std::uint32_t(std::min<std::uint64_t>(offset, UINT32_MAX));
+}
+
 constexpr std::uint8_t kFull = 0x01;
 constexpr std::uint8_t kImpExp = 0x02;
 constexpr std::uint8_t kExcept = 0x04;
@@ -218,7 +230,7 @@ void ZEKChangerCmdReadElementStatus::setHeader(std::uint16_t firstAddress,
 bool ZEKChangerCmdReadElementStatus::setSubHeader(std::uint32_t offset, std::uint8_t type,
                                                   bool pVolTag, std::uint16_t descriptorLength,
                                                   win::ULONG byteCount) {
-    if (ioData_ == nullptr || std::uint64_t(offset) + kHeaderLength > ioDataLength_) {
+    if (ioData_ == nullptr || !fitsAt(offset, kHeaderLength, ioDataLength_)) {
         logger->logDebug(
             "SCSI", 19,
             "ZEKChangerCmdReadElementStatus::setSubheader(), Did not write: elemDescSize %d, "
@@ -384,12 +396,12 @@ bool ZEKChangerCmdReadElementStatus::translateStatus2DataTransfElement(const std
 void ZEKChangerCmdReadElementStatus::writeDeviceIdentifier(const win::CHANGER_ELEMENT_STATUS_EX& s,
                                                            std::uint32_t offset) {
     logger->logDebug("SCSI", 19, "ReadElementStatus: dvcid bit was set");
-    std::uint32_t blockOffset =
-        offset + kScsiDescriptorLength + (isParamVolTag() ? kVolumeTagLength : 0);
+    std::uint64_t blockOffset =
+        std::uint64_t(offset) + kScsiDescriptorLength + (isParamVolTag() ? kVolumeTagLength : 0);
     logger->logDebug("SCSI", 19, "io-length:%d tgtOffset:%d, length:%d, BL:%d, IDENT:%d",
                      static_cast<int>(ioDataLength_), static_cast<int>(offset),
                      int(kScsiDescriptorLength), int(kVolumeTagLength), int(kIdentifierLength));
-    if (std::uint64_t(blockOffset) + kIdentifierBlockLength > ioDataLength_) {
+    if (!fitsAt(blockOffset, kIdentifierBlockLength, ioDataLength_)) {
         logger->logDebug("SCSI", 19, "DVCID data: can't copy device id");
         return;
     }
@@ -408,7 +420,7 @@ void ZEKChangerCmdReadElementStatus::writeDeviceIdentifier(const win::CHANGER_EL
                        : std::size_t(static_cast<const std::uint8_t*>(end) - s.SerialNumber);
     std::memcpy(identifier + 24, s.SerialNumber,
                 std::min<std::size_t>(serialLength, kSerialCharacters));
-    putBounded(blockOffset, block, sizeof block);
+    putBounded(writerOffset(blockOffset), block, sizeof block);
 }
 
 bool ZEKChangerCmdReadElementStatus::translate2StorageElement(const std::uint8_t* record,
@@ -545,8 +557,8 @@ ReturnCode ZEKChangerCmdReadElementStatus::doOperation(void* handle) {
     if (!buffer) return RC_CMD_ERROR;
     auto* records = reinterpret_cast<win::CHANGER_ELEMENT_STATUS*>(buffer.get());
 
-    std::uint32_t headerOffset = kHeaderLength;
-    std::uint32_t descriptorOffset = 2 * kHeaderLength;
+    std::uint64_t headerOffset = kHeaderLength;
+    std::uint64_t descriptorOffset = 2 * kHeaderLength;
     std::uint16_t lowest = 0xFFFF;
     std::uint16_t descriptorLength =
         std::uint16_t(kScsiDescriptorLength + 4 + (volTag ? kVolumeTagLength : 0));
@@ -559,11 +571,12 @@ ReturnCode ZEKChangerCmdReadElementStatus::doOperation(void* handle) {
         descriptorLength =
             std::uint16_t(getDescriptorLength4Windows(std::uint16_t(pageType), false) + 4 +
                           (volTag ? kVolumeTagLength : 0));
-        setSubHeader(headerOffset, std::uint8_t(elementTypeOf(records[first].Element)), volTag,
-                     descriptorLength, std::uint32_t(descriptorLength) * count);
-        logPage(count, descriptorOffset, descriptorLength);
+        setSubHeader(writerOffset(headerOffset),
+                     std::uint8_t(elementTypeOf(records[first].Element)), volTag, descriptorLength,
+                     std::uint32_t(descriptorLength) * count);
+        logPage(count, writerOffset(descriptorOffset), descriptorLength);
         for (unsigned k = 0; k < count; ++k) {
-            if (std::uint64_t(descriptorOffset) + descriptorLength > ioDataLength_) break;
+            if (!fitsAt(descriptorOffset, descriptorLength, ioDataLength_)) break;
             win::CHANGER_ELEMENT_STATUS& record = records[first + k];
             logger->logDebug("SCSI", 19, "Write at offset %d", static_cast<int>(descriptorOffset));
             record.Element.ElementAddress = absoluteAddress(p, record.Element);
@@ -571,7 +584,8 @@ ReturnCode ZEKChangerCmdReadElementStatus::doOperation(void* handle) {
             logger->logDebug("SCSI", 19, "Translating status for EA:%d SRC-EA:%d",
                              static_cast<int>(record.Element.ElementAddress),
                              static_cast<int>(record.SrcElementAddress.ElementAddress));
-            if (writeByType(record, descriptorOffset)) descriptorOffset += descriptorLength;
+            if (writeByType(record, writerOffset(descriptorOffset)))
+                descriptorOffset += descriptorLength;
             auto address = static_cast<std::uint16_t>(record.Element.ElementAddress);
             if (address >= start)
                 logger->logDebug("SCSI", 19, "List %d, Address %2.2Xh", static_cast<int>(k),
@@ -583,7 +597,7 @@ ReturnCode ZEKChangerCmdReadElementStatus::doOperation(void* handle) {
         ++pages;
         total += count;
         descriptorOffset += kHeaderLength;
-        headerOffset += std::uint32_t(descriptorLength) * count + kHeaderLength;
+        headerOffset += std::uint64_t(descriptorLength) * count + kHeaderLength;
     }
     setHeader(lowest, static_cast<std::uint16_t>(total),
               total * descriptorLength + kHeaderLength * pages);
@@ -621,7 +635,7 @@ ReturnCode ZEKChangerCmdReadElementStatus::readElementStatusDVCID(void* handle) 
                      descriptorLength, n * descriptorLength);
     std::uint32_t offset = 2 * kHeaderLength;
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (std::uint64_t(offset) + descriptorLength > ioDataLength_) break;
+        if (!fitsAt(offset, descriptorLength, ioDataLength_)) break;
         win::CHANGER_ELEMENT_STATUS_EX& record = records[i];
         record.Element.ElementAddress += p.FirstDriveNumber;
         record.SrcElementAddress.ElementAddress = absoluteAddress(p, record.SrcElementAddress);

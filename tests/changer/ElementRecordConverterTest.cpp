@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "CaptureStdout.h"
 #include "changer/ChangerCmdReadElementStatus.h"
 #include "changer/ZEKChangerCmdReadElementStatus.h"
+#include "core/Bytes.h"
 
 namespace {
 
@@ -244,6 +246,70 @@ TEST(ElementRecordConverters, ADescriptorIsCutAtTheEndOfTheBuffer) {
         EXPECT_EQ(out.at(c.offset, c.written), Bytes(whole.begin(), whole.begin() + c.written))
             << c.offset;
         EXPECT_EQ(out.at(0, c.offset), Bytes(c.offset, kUnwritten)) << c.offset;
+    }
+}
+
+// A drive record with device identifiers: address 0101h, full, "ZEK" "ZEKDRV-FQ8" "SN0001".
+win::CHANGER_ELEMENT_STATUS_EX identifiedDrive() {
+    win::CHANGER_ELEMENT_STATUS_EX r{};
+    r.Element = {win::ChangerDrive, 0x0101};
+    r.Flags = ELEMENT_STATUS_FULL;
+    std::memcpy(r.VendorIdentification, "ZEK     ", 8);
+    std::memcpy(r.ProductIdentification, "ZEKDRV-FQ8      ", 16);
+    std::memcpy(r.SerialNumber, "SN0001", 6);
+    return r;
+}
+
+// An offset near the top of the 32-bit range once wrapped round when the identifier block's
+// place was added to it, so that the block landed at the start of the buffer.
+TEST(ElementStatusWriters, AnOffsetNearTheTopOfTheRangeWritesNothing) {
+    const std::uint64_t top = std::uint64_t(1) << 32;
+    win::CHANGER_ELEMENT_STATUS_EX record = identifiedDrive();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+    for (bool volTag : {true, false}) {
+        for (std::uint64_t offset = top - 48; offset < top; ++offset) {
+            Converted out(volTag);
+            auto at = std::uint32_t(offset);
+            EXPECT_TRUE(out.twin.translateStatus2DataTransfElement(bytes, at, true)) << offset;
+            EXPECT_TRUE(out.twin.translateStatus2StorageElement(bytes, at)) << offset;
+            EXPECT_TRUE(out.twin.translate2DataTransfElement(bytes, at)) << offset;
+            EXPECT_FALSE(out.twin.setSubHeader(at, 4, volTag, 52, 52)) << offset;
+            EXPECT_EQ(out.at(0, 256), Bytes(256, kUnwritten)) << offset << " " << volTag;
+        }
+    }
+}
+
+// The identifier block is written when it ends exactly at the end of the buffer, and left out
+// (the descriptor before it kept) one byte further on.
+TEST(ElementStatusWriters, TheIdentifierBlockEndsAtTheEndOfTheBufferOrIsLeftOut) {
+    constexpr std::uint32_t kLength = 256;
+    win::CHANGER_ELEMENT_STATUS_EX record = identifiedDrive();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+    const Bytes block = [] {
+        Bytes b{0x02, 0x01, 0x00, 0x24};
+        std::string identifier = "ZEK     ZEKDRV-FQ8      SN0001      ";
+        b.insert(b.end(), identifier.begin(), identifier.end());
+        return b;
+    }();
+    for (bool volTag : {true, false}) {
+        std::uint32_t blockAt = volTag ? 48 : 12;
+        std::uint32_t edge = kLength - blockAt - std::uint32_t(block.size());
+        Converted fits(volTag, kLength);
+        ASSERT_TRUE(fits.twin.translateStatus2DataTransfElement(bytes, edge, true));
+        EXPECT_EQ(fits.at(edge + blockAt, std::uint32_t(block.size())), block) << volTag;
+        EXPECT_EQ(zek::getBe16(fits.cmd.getIoData() + edge), 0x0101) << volTag;
+
+        Converted past(volTag, kLength);
+        std::vector<std::string> lines = zektest::debugLogOf([&] {
+            ASSERT_TRUE(past.twin.translateStatus2DataTransfElement(bytes, edge + 1, true));
+        });
+        EXPECT_NE(
+            std::find(lines.begin(), lines.end(), "SCSI0019D DVCID data: can't copy device id"),
+            lines.end())
+            << volTag;
+        EXPECT_EQ(zek::getBe16(past.cmd.getIoData() + edge + 1), 0x0101) << volTag;
+        EXPECT_NE(past.at(edge + 1 + blockAt, 4), Bytes(block.begin(), block.begin() + 4))
+            << volTag;
     }
 }
 
