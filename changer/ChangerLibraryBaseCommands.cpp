@@ -158,7 +158,9 @@ bool ChangerLibraryBaseCommands::getElementAddressRanges() {
 // ---------------------------------------------------------------- descriptor table
 
 unsigned char* ChangerLibraryBaseCommands::DescriptorTable::descriptor(unsigned i) const {
-    if (first == nullptr) return nullptr;
+    // A descriptor length of 0 holds no descriptor: stepping by it would find the first one again
+    // for each of the up to 65,535 elements the header counts.
+    if (first == nullptr || descriptorLength == 0) return nullptr;
     std::uint64_t offset = std::uint64_t(i) * descriptorLength;
     std::uint64_t needed = std::max<std::uint64_t>(descriptorLength, kMinimumDescriptorLength);
     if (offset + needed > bytes) return nullptr;

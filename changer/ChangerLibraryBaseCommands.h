@@ -52,7 +52,8 @@ class ChangerLibraryBaseCommands : public GenericScsiCommand {
         bool alternateVolumeTags = false;
         std::uint32_t bytes = 0;  // returned bytes from the first descriptor on
 
-        // Descriptor i, or null when the answer does not hold it whole.
+        // Descriptor i, or null when the answer does not hold it whole (with a descriptor
+        // length of 0 it holds none): a walk over the descriptors ends at the first null.
         unsigned char* descriptor(unsigned i) const;
         // Offset of the device identifier block inside a descriptor.
         std::uint32_t identifierOffset() const;

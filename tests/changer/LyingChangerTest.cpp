@@ -1,8 +1,11 @@
-// A library whose READ ELEMENT STATUS answers lie about their lengths: the library operations
-// and the drive mapping read nothing past what came back (the sanitizer build checks).
+// A library whose READ ELEMENT STATUS answers are given byte for byte. Answers that lie about
+// their lengths: the library operations and the drive mapping read nothing past what came back
+// (the sanitizer build checks) and visit no descriptor more often than the answer holds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -87,11 +90,26 @@ std::vector<LyingCase> lyingCases() {
 
 class LyingChanger : public ::testing::Test {
   protected:
+    // The changer at target 1, drive DRV001 at target 2 and drive DRV002 at target 3.
     void use(const std::vector<std::uint8_t>& answer) {
         sim::Machine::instance().reset();
         auto& port = sim::Machine::instance().addPort(0);
         port.addUnit(0, 1, 0, std::make_shared<ScriptedChanger>(answer));
         port.addUnit(0, 2, 0, std::make_shared<sim::SpcUnit>(zektest::driveIdentity("DRV001")));
+        port.addUnit(0, 3, 0, std::make_shared<sim::SpcUnit>(zektest::driveIdentity("DRV002")));
+    }
+
+    // The drive mapping over the changer and the drives at the targets given.
+    static std::vector<DriveMapping> mapDrives(std::initializer_list<unsigned long long> drives) {
+        DeviceController devices;
+        EXPECT_EQ(devices.addDevice(0, 1, 0, 0, ""), 0);
+        for (unsigned long long target : drives)
+            EXPECT_EQ(devices.addDevice(0, target, 0, 0, ""), 0);
+        devices.closeHandleOfAllDevices();
+        std::vector<DriveMapping> mapping;
+        ChangerDriveMapping().getMapping(devices, mapping);
+        devices.clearDeviceList();
+        return mapping;
     }
 
     // Device objects aimed at the changer and the drive, the library operations over them, and
@@ -210,6 +228,57 @@ TEST_F(LyingChanger, HexDumpsCoverOnlyWhatTheLibraryReturned) {
         }
         EXPECT_GT(dumps, 0);
         EXPECT_LT(lines.size(), 1000u);
+    }
+}
+
+std::size_t linesWith(const std::vector<std::string>& lines, const std::string& text) {
+    return std::size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
+}
+
+// One descriptor that names no drive of the machine, under a header counting 60,160 elements: a
+// descriptor length of 0 once made the drive search and the drive mapping visit that descriptor
+// 60,160 times, 19 MB of log from an answer of a few dozen bytes.
+TEST_F(LyingChanger, NoWalkVisitsMoreDescriptorsThanTheAnswerHolds) {
+    const std::uint16_t lengths[] = {0, 1, 4, 12, 48, 0xFFFF};
+    const struct {
+        const char* name;
+        const char* visitLine;  // written once for each descriptor visited
+        std::size_t walks;      // READ ELEMENT STATUS answers walked
+        std::function<void(ChangerLibraryCommands&)> run;
+    } operations[] = {
+        {"drive element", "compareDeviceInquiry: Inquiry to compare", 1,
+         [](auto& ops) {
+             std::uint32_t address = 0;
+             std::uint8_t full = 0;
+             EXPECT_FALSE(ops.getElementAddressOfDrive(0, address, full));
+         }},
+        {"drive mapping", "compareDeviceInquiry: Inquiry to compare", 1,
+         [](auto&) { EXPECT_TRUE(mapDrives({2}).empty()); }},
+        {"I/O inventory", "- ea:", 2,  // the station, then the storage slots
+         [](auto& ops) {
+             std::vector<IOInventory*> inventory;
+             ops.getIOInventory(&inventory, true);
+             for (IOInventory* entry : inventory) delete entry;
+         }},
+    };
+    for (std::uint16_t length : lengths) {
+        std::vector<std::uint8_t> answer = zektest::reportBytes({drivePage("OTHER1")});
+        zek::putBe16(&answer[2], 60160);
+        zek::putBe16(&answer[10], length);
+        std::size_t descriptorBytes = answer.size() - 16;
+        std::size_t held = length == 0 ? 0 : descriptorBytes / length;
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(std::string(operation.name) + ", descriptor length " +
+                         std::to_string(length));
+            use(answer);
+            Library library;
+            std::vector<std::string> lines =
+                zektest::debugLogOf([&] { operation.run(library.ops); });
+            EXPECT_LE(linesWith(lines, operation.visitLine), operation.walks * held);
+            EXPECT_LT(lines.size(), 1000u);
+        }
     }
 }
 
