@@ -16,9 +16,10 @@ struct DescriptorFields {
     std::uint8_t busAddress = 0;
     std::uint8_t byte9 = 0;
     std::uint16_t source = 0;
-    std::string volumeTag;          // written into the 36-byte field when the page has tags
-    std::string identifier;         // the device identifier when the page has identifiers
-    int identifierLengthByte = -1;  // the length byte, when it should lie
+    std::string volumeTag;  // written into the 36-byte field when the page has tags
+    std::string alternateTag = "ALTERNATE";  // the field of the page's alternate tags
+    std::string identifier;                  // the device identifier when the page has identifiers
+    int identifierLengthByte = -1;           // the length byte, when it should lie
     std::uint8_t codeSet = 0x02;
     std::uint8_t identifierType = 0x01;
 };
@@ -72,7 +73,7 @@ inline std::vector<std::uint8_t> descriptorBytes(const PageLayout& page,
         out.insert(out.end(), field.begin(), field.end());
     };
     if (page.primaryTags) tagField(d.volumeTag);
-    if (page.alternateTags) tagField("ALTERNATE");
+    if (page.alternateTags) tagField(d.alternateTag);
     if (page.identifiers) {
         out.push_back(d.codeSet);
         out.push_back(d.identifierType);

@@ -414,6 +414,31 @@ TEST(ElemStatusDescriptor, IdentifierBlockFollowsBothVolumeTags) {
     }
 }
 
+// A drive's serial number is read after the alternate tag, whose field below holds what a
+// reader that skipped only the primary tag would take for the block.
+TEST(ElemStatusDescriptor, ADrivesIdentifierIsNotTakenFromTheAlternateTag) {
+    for (bool primary : {true, false}) {
+        PageLayout page;
+        page.type = 4;
+        page.primaryTags = primary;
+        page.alternateTags = true;
+        page.identifiers = true;
+        page.identifierField = 12;
+        DescriptorFields fields;
+        fields.identifier = "SERIAL-DRV01";
+        fields.alternateTag = std::string("\x02\x01\x00\x0C", 4) + "SERIAL-DRV02";
+        page.descriptors.push_back(fields);
+        Decoded d = decode(reportBytes({page}), true);
+        auto* drive = dynamic_cast<DataTransferwDVCIDElemStatusDescriptor*>(
+            d.report->getElementStatusPage(0)->getDescriptor(0));
+        ASSERT_NE(drive, nullptr);
+        ASSERT_EQ(drive->getIdentifierLength(), 12) << primary;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(drive->getBinary_Identifier()), 12),
+                  "SERIAL-DRV01")
+            << primary;
+    }
+}
+
 TEST(ElemStatusDescriptor, ConnectedChangerTextsOfAnImportExportElement) {
     const std::string identifier =
         std::string("VENDOR01") + "MODEL-NUMBER-016" + "SERIAL-NO-12" + "1024" + "007" + "X";

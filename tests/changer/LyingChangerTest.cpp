@@ -1,6 +1,7 @@
 // A library whose READ ELEMENT STATUS answers are given byte for byte. Answers that lie about
 // their lengths: the library operations and the drive mapping read nothing past what came back
-// (the sanitizer build checks) and visit no descriptor more often than the answer holds it.
+// (the sanitizer build checks) and visit no descriptor more often than the answer holds it. And
+// answers with alternate volume tags, which move the drives' device identifiers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -279,6 +280,41 @@ TEST_F(LyingChanger, NoWalkVisitsMoreDescriptorsThanTheAnswerHolds) {
             EXPECT_LE(linesWith(lines, operation.visitLine), operation.walks * held);
             EXPECT_LT(lines.size(), 1000u);
         }
+    }
+}
+
+// The device identifier block of a drive element follows every volume tag the page announces:
+// read at byte 48 (or 12) by the primary tag alone, the alternate tag field below would be
+// taken for the block and name the other drive.
+TEST_F(LyingChanger, TheDriveIdentifierFollowsBothVolumeTags) {
+    const struct {
+        bool primary;
+        bool alternate;
+    } pages[] = {{true, true}, {false, true}};
+    for (const auto& tags : pages) {
+        SCOPED_TRACE(std::to_string(tags.primary) + std::to_string(tags.alternate));
+        PageLayout page = drivePage("DRV001");
+        page.primaryTags = tags.primary;
+        page.alternateTags = tags.alternate;
+        page.descriptors[0].volumeTag = "TAPE01L8";
+        page.descriptors[0].alternateTag =
+            std::string("\x02\x01\x00\x1E", 4) + "ZEK     ZEKDRV-FQ8      DRV002";
+        use(zektest::reportBytes({page}));
+
+        Library library;
+        std::uint32_t address = 0;
+        std::uint8_t full = 0;
+        EXPECT_TRUE(library.ops.getElementAddressOfDrive(0, address, full));
+        EXPECT_EQ(address, 0x100u);
+        ScsiTarget other;
+        zektest::ChangerFixture::aim(other, 3, 0x01, "DRV002");
+        ChangerLibraryCommands otherOps(&other, &library.changer);
+        EXPECT_FALSE(otherOps.getElementAddressOfDrive(0, address, full));
+        other.closeDevice();
+
+        std::vector<DriveMapping> mapping = mapDrives({2, 3});
+        ASSERT_EQ(mapping.size(), 1u);
+        EXPECT_EQ(mapping[0].DriveSerialNumber, "DRV001");
     }
 }
 
