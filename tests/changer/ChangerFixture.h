@@ -17,7 +17,7 @@ inline sim::UnitIdentity driveIdentity(const std::string& serial) {
     sim::UnitIdentity identity;
     identity.peripheralType = 0x01;
     identity.vendor = "ZEK";
-    identity.product = "ULTRIUM-TD8";
+    identity.product = "ZEKDRV-ULT8";
     identity.serial = serial;
     return identity;
 }
@@ -63,7 +63,7 @@ public:
         target.setLun(0);
         target.setDeviceTyp(type);
         target.setSerialNumber(serial.c_str());
-        target.setModelName(type == 0x08 ? "SIM LIBRARY" : "ULTRIUM-TD8");
+        target.setModelName(type == 0x08 ? "SIM LIBRARY" : "ZEKDRV-ULT8");
     }
 
     std::shared_ptr<sim::MediumChanger> changerUnit;

@@ -43,7 +43,7 @@ class DriveMappingOverTwoLibraries : public ::testing::Test {
         libraryA->attachDrive(0x100, a1, 5);
         libraryA->attachDrive(0x101, a2, 5);
         libraryB->attachDrive(0x100, b1, 5);
-        libraryB->attachDrive(0x101, "ZEK", "ULTRIUM-TD8", "DRVA1");
+        libraryB->attachDrive(0x101, "ZEK", "ZEKDRV-ULT8", "DRVA1");
         loner_ = loner;
 
         auto& port0 = machine.addPort(0);
@@ -102,7 +102,7 @@ TEST_F(DriveMappingOverTwoLibraries, RecordsInChangerElementDriveOrder) {
         EXPECT_EQ(record.DriveHostAdapterId, expected[i].driveHost) << i;
         EXPECT_EQ(record.DriveTargetId, expected[i].driveTarget) << i;
         EXPECT_EQ(record.DriveLun, 0u) << i;
-        EXPECT_EQ(record.DriveModelName, "ULTRIUM-TD8     ") << i;
+        EXPECT_EQ(record.DriveModelName, "ZEKDRV-ULT8     ") << i;
     }
 }
 

@@ -321,7 +321,7 @@ TEST_F(DriverElementStatus, ARecordOfNoKnownElementTypeMakesNoDescriptor) {
 }
 
 TEST_F(DriverElementStatus, DriveIdentifiersFromTheExtendedRecords) {
-    changerUnit->attachDrive(0x101, "ZEK", "ULTRIUM-TD9", "SERIAL0123456789");
+    changerUnit->attachDrive(0x101, "ZEK", "ZEKDRV-ULT9", "SERIAL0123456789");
     ChangerCmdReadElementStatus cmd(ELEM_TYPE_DATA_TRANSFER, 0x100, 2, 0, 1, 1024);
     ZEKChangerCmdReadElementStatus twin(&cmd);
     ASSERT_EQ(twin.readElementStatusDVCID(driverChanger.getDeviceHandle()), RC_CMD_OK);
@@ -339,7 +339,7 @@ TEST_F(DriverElementStatus, DriveIdentifiersFromTheExtendedRecords) {
     EXPECT_EQ(std::vector<std::uint8_t>(second + 12, second + 16),
               (std::vector<std::uint8_t>{0x02, 0x01, 0x00, 0x24}));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(second + 16), 36),
-              "ZEK     ULTRIUM-TD9     SERIAL012345");
+              "ZEK     ZEKDRV-ULT9     SERIAL012345");
 
     // A buffer without room for the block keeps the descriptor without it.
     ChangerCmdReadElementStatus shortCmd(ELEM_TYPE_DATA_TRANSFER, 0x100, 1, 0, 1, 16 + 12 + 39);

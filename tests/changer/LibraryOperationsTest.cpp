@@ -390,7 +390,7 @@ TEST_F(LibraryOperations, DescriptorTableIsNotReadIntoABufferThatCouldNotGrow) {
 
 TEST_F(LibraryOperations, SerialNumberComparison) {
     ChangerLibraryCommands ops(drives[0].get(), &changer);
-    unsigned char identifier[] = "ZEK     ULTRIUM-TD8     DRV001";
+    unsigned char identifier[] = "ZEK     ZEKDRV-ULT8     DRV001";
     EXPECT_TRUE(ops.compareDeviceInquiry(identifier, sizeof identifier - 1));
     EXPECT_FALSE(
         ops.compareDeviceInquiry(identifier, sizeof identifier - 2));  // cut inside the serial

@@ -42,7 +42,7 @@ PageLayout drivePage(const std::string& serial) {
     DescriptorFields d;
     d.address = 0x100;
     d.flags = 0x09;
-    d.identifier = "ZEK     ULTRIUM-TD8     " + serial;
+    d.identifier = "ZEK     ZEKDRV-ULT8     " + serial;
     page.descriptors.push_back(d);
     return page;
 }
@@ -298,7 +298,7 @@ TEST_F(LyingChanger, TheDriveIdentifierFollowsBothVolumeTags) {
         page.alternateTags = tags.alternate;
         page.descriptors[0].volumeTag = "TAPE01L8";
         page.descriptors[0].alternateTag =
-            std::string("\x02\x01\x00\x1E", 4) + "ZEK     ZEKDRV-FQ8      DRV002";
+            std::string("\x02\x01\x00\x1E", 4) + "ZEK     ZEKDRV-ULT8     DRV002";
         use(zektest::reportBytes({page}));
 
         Library library;

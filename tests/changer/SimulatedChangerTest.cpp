@@ -76,7 +76,7 @@ TEST_F(SimulatedChanger, StatusOfEveryElementWithTagsAndIdentifiers) {
     EXPECT_FALSE(drive->isFull());
     EXPECT_TRUE(drive->isAccess());
     std::string identifier(reinterpret_cast<const char*>(drive->getBinary_Identifier()), drive->getIdentifierLength());
-    EXPECT_EQ(identifier, "ZEK     ULTRIUM-TD8     DRV002");
+    EXPECT_EQ(identifier, "ZEK     ZEKDRV-ULT8     DRV002");
     EXPECT_EQ(drive->getCodeSet(), 2);
     EXPECT_EQ(drive->getIdentifierType(), 1);
 
