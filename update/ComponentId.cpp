@@ -24,8 +24,8 @@ ComponentId::~ComponentId() = default;
 bool ComponentId::initialize(char* fileName) {
     ids.clear();
     zek::ConfigLineHandlers handlers;
-    handlers.entry = [this](const std::string& line) { addEntry(line); };
-    handlers.invalidFormat = [this](const std::string& line) { applySwitches(line); };
+    handlers.entry = [this](const std::string& line) { return addEntry(line); };
+    handlers.invalidFormat = [this](const std::string& line) { return applySwitches(line); };
     if (!zek::readConfigLines(fileName, "* *", handlers)) {
         status = zek::CONFIG_OPEN_FAILED;
         return false;
@@ -36,22 +36,27 @@ bool ComponentId::initialize(char* fileName) {
 }
 
 // Identifier, then the product key: the whole rest of the line, blanks included.
-void ComponentId::addEntry(const std::string& line) {
+zek::ConfigLineRefusal ComponentId::addEntry(const std::string& line) {
     std::size_t idEnd = line.find(' ');
     std::string id = zek::trimmedField(line.substr(0, idEnd));
     std::string key = zek::trimmedField(line.substr(idEnd + 1));
     if (ids.count(key) != 0) {
         logger->logDebug(kModule, 0, "%s/%s is already configured, item will be ignored",
                          key.c_str(), id.c_str());
-        return;
+        return zek::kKeyAlreadyConfigured;
     }
     ids.emplace(key, id);
+    return zek::ConfigLineRefusal();
 }
 
 // Only a line without a blank can be a switch; nothing here clears library mode.
-void ComponentId::applySwitches(const std::string& line) {
-    if (contains(line, "AutomationReadyCheck=false")) automationReadyMode = false;
-    if (contains(line, "LibraryCheck=true")) libraryMode = true;
+zek::ConfigLineRefusal ComponentId::applySwitches(const std::string& line) {
+    const bool automationReadyOff = contains(line, "AutomationReadyCheck=false");
+    const bool libraryOn = contains(line, "LibraryCheck=true");
+    if (automationReadyOff) automationReadyMode = false;
+    if (libraryOn) libraryMode = true;
+    if (automationReadyOff || libraryOn) return zek::ConfigLineRefusal();
+    return "neither a comment, a switch nor an entry of component identifier and product key";
 }
 
 void ComponentId::logMapAndFlags() {

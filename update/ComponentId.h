@@ -18,8 +18,9 @@ class ComponentId {
     int getStatus() { return status; }
 
   private:
-    void addEntry(const std::string& line);
-    void applySwitches(const std::string& line);
+    // Each: why the line is not taken, or an empty text.
+    std::string addEntry(const std::string& line);
+    std::string applySwitches(const std::string& line);
     void logMapAndFlags();
 
     int status;

@@ -18,7 +18,11 @@ ConfigFilename::~ConfigFilename() = default;
 
 bool ConfigFilename::initialize(char* fileName) {
     zek::ConfigLineHandlers handlers;
-    handlers.entry = [this](const std::string& line) { addEntry(line); };
+    handlers.entry = [this](const std::string& line) { return addEntry(line); };
+    handlers.invalidFormat = [](const std::string&) {
+        return zek::ConfigLineRefusal(
+            "neither a comment nor an entry of product key, microcode file and level");
+    };
     if (!zek::readConfigLines(fileName, "* * *", handlers)) {
         status = zek::CONFIG_OPEN_FAILED;
         return false;
@@ -29,7 +33,7 @@ bool ConfigFilename::initialize(char* fileName) {
 }
 
 // Key, file name and level: the level is the whole rest of the line, blanks included.
-void ConfigFilename::addEntry(const std::string& line) {
+zek::ConfigLineRefusal ConfigFilename::addEntry(const std::string& line) {
     std::size_t keyEnd = line.find(' ');
     std::size_t nameEnd = line.find(' ', keyEnd + 1);
     std::string key = zek::trimmedField(line.substr(0, keyEnd));
@@ -38,12 +42,13 @@ void ConfigFilename::addEntry(const std::string& line) {
     if (entries.count(key) != 0) {
         logger->logDebug(kModule, 0, "Component ID %s is already configured, item will be ignored",
                          key.c_str());
-        return;
+        return zek::kKeyAlreadyConfigured;
     }
     ConfigEntry entry;
     entry.setFilename(filename);
     entry.setUCodeLevel(level);
     entries.emplace(key, entry);
+    return zek::ConfigLineRefusal();
 }
 
 void ConfigFilename::logMap() {

@@ -34,7 +34,8 @@ class ConfigFilename {
     int getStatus() { return status; }
 
   private:
-    void addEntry(const std::string& line);
+    // Why the line is not taken, or an empty text.
+    std::string addEntry(const std::string& line);
     void logMap();
 
     int status;

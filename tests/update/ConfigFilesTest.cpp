@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@ using Lines = std::vector<std::string>;
 std::string debug(const std::string& text) {
     return "CFGC0000D " + text;
 }
+
+// The line that says which line of which file was not taken, and why.
+std::string ignored(const char* file, int line, const std::string& reason) {
+    return debug(std::string(file) + " line " + std::to_string(line) + " ignored: " + reason);
+}
+
+const char* const kNoConfigEntry =
+    "neither a comment nor an entry of product key, microcode file and level";
+const char* const kNoDevlistEntry =
+    "neither a comment, a switch nor an entry of component identifier and product key";
+const char* const kAlreadyConfigured = "its product key is already configured";
 
 // A text with the NUL bytes of the literal.
 template <std::size_t N>
@@ -51,11 +63,6 @@ struct ConfigCase {
 // The UTF-8 byte-order mark.
 const std::string kBom = "\xEF\xBB\xBF";
 
-const std::string kLongLine = std::string(1100, 'x') + " fw.bin 1";
-// Lines of exactly the longest length read and of one character more.
-const std::string kLongestKey(1024 - std::string(" fw.bin 1").size(), 'k');
-const std::string kOnePastLongest = "y" + kLongestKey + " fw.bin 1";
-
 const ConfigCase kConfigCases[] = {
     {"tabs and runs of blanks separate fields",
      "KEY\t\tfw.bin   A1B2\n",
@@ -73,14 +80,16 @@ const ConfigCase kConfigCases[] = {
      "KEY fw.bin\nKEY\n",
      2,
      {},
-     {debug("Config.txt invalid format ==>KEY fw.bin<=="),
-      debug("Config.txt invalid format ==>KEY<=="), debug("Filename Map contains 0 entries")}},
+     {debug("Config.txt invalid format ==>KEY fw.bin<=="), ignored("Config.txt", 1, kNoConfigEntry),
+      debug("Config.txt invalid format ==>KEY<=="), ignored("Config.txt", 2, kNoConfigEntry),
+      debug("Filename Map contains 0 entries")}},
     {"comments; the pattern text itself is none",
      "# Config.txt of the lab\n#\n#*\n#tape fw.bin 1\n",
      2,
      {},
      {debug("Config.txt Parsing comment ==># Config.txt of the lab<=="),
       debug("Config.txt Parsing comment ==>#<=="), debug("Config.txt invalid format ==>#*<=="),
+      ignored("Config.txt", 3, kNoConfigEntry),
       debug("Config.txt Parsing comment ==>#tape fw.bin 1<=="),
       debug("Filename Map contains 0 entries")}},
     {"the first entry of a key wins, the map is logged in key order",
@@ -88,15 +97,16 @@ const ConfigCase kConfigCases[] = {
      0,
      {{"K1", {"a.bin", "1"}}, {"K2", {"b.bin", "2"}}},
      {debug("Component ID K2 is already configured, item will be ignored"),
-      debug("Filename Map contains 2 entries"), debug("Filename Map [0]: K1 ==>a.bin<==>1<=="),
+      ignored("Config.txt", 3, kAlreadyConfigured), debug("Filename Map contains 2 entries"),
+      debug("Filename Map [0]: K1 ==>a.bin<==>1<=="),
       debug("Filename Map [1]: K2 ==>b.bin<==>2<==")}},
     {"one empty line joins the next line, two give an empty invalid line",
      "A a 1\n\nB b 2\n\n\nC c 3\n",
      0,
      {{"A", {"a", "1"}}, {"B", {"b", "2"}}, {"C", {"c", "3"}}},
-     {debug("Config.txt invalid format ==><=="), debug("Filename Map contains 3 entries"),
-      debug("Filename Map [0]: A ==>a<==>1<=="), debug("Filename Map [1]: B ==>b<==>2<=="),
-      debug("Filename Map [2]: C ==>c<==>3<==")}},
+     {debug("Config.txt invalid format ==><=="), ignored("Config.txt", 4, "blank line"),
+      debug("Filename Map contains 3 entries"), debug("Filename Map [0]: A ==>a<==>1<=="),
+      debug("Filename Map [1]: B ==>b<==>2<=="), debug("Filename Map [2]: C ==>c<==>3<==")}},
     {"CR LF line ends read as line feeds",
      "A a 1\r\n\r\nB b 2 3\r\n",
      0,
@@ -117,21 +127,38 @@ const ConfigCase kConfigCases[] = {
      {{"KEY", {"fw.bin", "1"}}},
      {debug("Filename Map contains 1 entries"), debug("Filename Map [0]: KEY ==>fw.bin<==>1<==")}},
     {"a byte-order mark alone", kBom, 2, {}, {debug("Filename Map contains 0 entries")}},
-    {"NUL bytes, control bytes and overlong lines are invalid, the rest is read",
-     bytes("X\0Y fw.bin 1\nA a 1\nB\x01 b 2\n") + kLongLine + "\n",
+    {"NUL bytes and control bytes make a line invalid, the rest is read",
+     bytes("X\0Y fw.bin 1\nA a 1\nB\x01 b 2\n\x7F\n"),
      0,
      {{"A", {"a", "1"}}},
      {debug("Config.txt invalid format ==>X.Y fw.bin 1<=="),
+      ignored("Config.txt", 1, "holds the control character 0x00"),
       debug("Config.txt invalid format ==>B. b 2<=="),
-      debug("Config.txt invalid format ==>" + kLongLine.substr(0, 1024) + "<=="),
+      ignored("Config.txt", 3, "holds the control character 0x01"),
+      debug("Config.txt invalid format ==>.<=="),
+      ignored("Config.txt", 4, "holds the control character 0x7F"),
       debug("Filename Map contains 1 entries"), debug("Filename Map [0]: A ==>a<==>1<==")}},
-    {"a line of the longest length is read, one character more is not",
-     kLongestKey + " fw.bin 1\n" + kOnePastLongest + "\n",
+    {"a DOS file: CR LF line ends and the end-of-file mark after the last one",
+     "A a 1\r\nB b 2\r\n\x1A",
      0,
-     {{kLongestKey, {"fw.bin", "1"}}},
-     {debug("Config.txt invalid format ==>" + kOnePastLongest.substr(0, 1024) + "<=="),
-      debug("Filename Map contains 1 entries"),
-      debug("Filename Map [0]: " + kLongestKey + " ==>fw.bin<==>1<==")}},
+     {{"A", {"a", "1"}}, {"B", {"b", "2"}}},
+     {debug("Filename Map contains 2 entries"), debug("Filename Map [0]: A ==>a<==>1<=="),
+      debug("Filename Map [1]: B ==>b<==>2<==")}},
+    {"the end-of-file mark right after a byte-order mark leaves an empty file",
+     kBom + "\x1A" + "A a 1\n",
+     2,
+     {},
+     {debug("Filename Map contains 0 entries")}},
+    {"line numbers count every line feed, also those of joined and blank lines",
+     "# head\n\nA\n\n\n  \nB b 2\r\nC\n",
+     0,
+     {{"B", {"b", "2"}}},
+     {debug("Config.txt Parsing comment ==># head<=="), debug("Config.txt invalid format ==>A<=="),
+      ignored("Config.txt", 3, kNoConfigEntry), debug("Config.txt invalid format ==><=="),
+      ignored("Config.txt", 4, "blank line"), debug("Config.txt invalid format ==><=="),
+      ignored("Config.txt", 6, "blank line"), debug("Config.txt invalid format ==>C<=="),
+      ignored("Config.txt", 8, kNoConfigEntry), debug("Filename Map contains 1 entries"),
+      debug("Filename Map [0]: B ==>b<==>2<==")}},
 };
 
 TEST_F(ConfigFiles, ConfigReaderTakesEntriesAndLogsEveryLine) {
@@ -253,6 +280,7 @@ const DevlistCase kDevlistCases[] = {
      false,
      {debug("Devlist.txt Parsing comment ==># AutomationReadyCheck=false<=="),
       debug("Devlist.txt invalid format ==>LibraryCheck=false<=="),
+      ignored("Devlist.txt", 3, kNoDevlistEntry),
       debug("Devlist.txt invalid format ==>xAutomationReadyCheck=falsex<=="),
       debug("Component Map contains 1 entries"),
       debug("Component ID [0]: = false ==>AutomationReadyCheck<=="),
@@ -276,8 +304,8 @@ const DevlistCase kDevlistCases[] = {
      true,
      true,
      {debug("Devlist.txt invalid format ==>LibraryCheck=false<=="),
-      debug("Component Map contains 0 entries"), debug("AutomationReadyCheck=true"),
-      debug("LibraryCheck=true")}},
+      ignored("Devlist.txt", 1, kNoDevlistEntry), debug("Component Map contains 0 entries"),
+      debug("AutomationReadyCheck=true"), debug("LibraryCheck=true")}},
     {"a byte-order mark at the start is dropped, one anywhere else is text",
      kBom + "C1 VEN-MODEL:SAS\nC2 " + kBom + "KEY\n",
      false,
@@ -296,8 +324,30 @@ const DevlistCase kDevlistCases[] = {
      true,
      false,
      {debug("KEY/C2 is already configured, item will be ignored"),
+      ignored("Devlist.txt", 2, kAlreadyConfigured), debug("Component Map contains 1 entries"),
+      debug("Component ID [0]: KEY ==>C1<=="), debug("AutomationReadyCheck=true"),
+      debug("LibraryCheck=false")}},
+    {"a switch line followed by the end-of-file mark switches, nothing after it is read",
+     "C1 KEY\r\nLibraryCheck=true\x1A\nAutomationReadyCheck=false\nC2 OTHER\n",
+     false,
+     0,
+     {{"KEY", "C1"}},
+     true,
+     true,
+     {debug("Devlist.txt invalid format ==>LibraryCheck=true<=="),
       debug("Component Map contains 1 entries"), debug("Component ID [0]: KEY ==>C1<=="),
-      debug("AutomationReadyCheck=true"), debug("LibraryCheck=false")}},
+      debug("AutomationReadyCheck=true"), debug("LibraryCheck=true")}},
+    {"two empty lines are a blank line of their own",
+     "C1 KEY\n\n\nC2 OTHER\n",
+     false,
+     0,
+     {{"KEY", "C1"}, {"OTHER", "C2"}},
+     true,
+     false,
+     {debug("Devlist.txt invalid format ==><=="), ignored("Devlist.txt", 2, "blank line"),
+      debug("Component Map contains 2 entries"), debug("Component ID [0]: KEY ==>C1<=="),
+      debug("Component ID [1]: OTHER ==>C2<=="), debug("AutomationReadyCheck=true"),
+      debug("LibraryCheck=false")}},
     {"a switch in a line of junk switches nothing",
      bytes("LibraryCheck=true\0\n"),
      false,
@@ -306,6 +356,7 @@ const DevlistCase kDevlistCases[] = {
      true,
      false,
      {debug("Devlist.txt invalid format ==>LibraryCheck=true.<=="),
+      ignored("Devlist.txt", 1, "holds the control character 0x00"),
       debug("Component Map contains 0 entries"), debug("AutomationReadyCheck=true"),
       debug("LibraryCheck=false")}},
 };
@@ -359,6 +410,117 @@ TEST_F(ConfigFiles, DevlistDecidesByStatusAndTheZekRuleOnlyWithoutAFile) {
     EXPECT_FALSE(ids.initialize(name));
     EXPECT_EQ(ids.getStatus(), 2);
     EXPECT_FALSE(ids.isValid(zekKey));
+}
+
+// What the two readers share, through either of them: an entry line of each file's own form for a
+// product key, and whether the reader took the key.
+struct ReaderForm {
+    const char* fileName;
+    std::string before;  // the entry line's text before the product key
+    std::string after;   // and after it
+    const char* invalidFormat;
+
+    std::string entry(const std::string& key) const { return before + key + after; }
+    // A product key that makes the entry line `length` characters long.
+    std::string keyForLength(std::size_t length) const {
+        return std::string(length - before.size() - after.size(), 'k');
+    }
+};
+
+const ReaderForm kReaderForms[] = {
+    {"Config.txt", "", " fw.bin LEVEL", kNoConfigEntry},
+    {"Devlist.txt", "C1 ", "", kNoDevlistEntry},
+};
+
+struct TakenKeys {
+    int status = 3;
+    std::vector<std::string> taken;
+    Lines ignoredLines;  // the lines saying which line was not taken and why
+};
+
+TakenKeys readThrough(const ReaderForm& form, const std::string& text,
+                      const std::vector<std::string>& keys) {
+    zektest::TempWorkDir dir;
+    dir.write(form.fileName, text);
+    std::string name = form.fileName;
+    TakenKeys result;
+    ConfigFilename config;
+    ComponentId ids;
+    zektest::CaptureStdout out;
+    const bool isConfig = name == "Config.txt";
+    const bool read = isConfig ? config.initialize(name.data()) : ids.initialize(name.data());
+    result.status = isConfig ? config.getStatus() : ids.getStatus();
+    EXPECT_EQ(read, result.status == 0);
+    for (std::string key : keys)
+        if (isConfig ? config.isValid(key) : ids.isValid(key)) result.taken.push_back(key);
+    for (const std::string& line : zektest::withoutTimes(out.lines()))
+        if (line.find(" ignored: ") != std::string::npos) result.ignoredLines.push_back(line);
+    return result;
+}
+
+TEST_F(ConfigFiles, BothReadersEndAtTheEndOfFileMarkAndTakeLinesOfAnyLength) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const ReaderForm&)> text;
+        std::vector<std::string> taken;
+        std::vector<std::string> notTaken;
+    };
+    const std::vector<std::size_t> longLengths = {1025, 5000, 100000};
+    const Case cases[] = {
+        {"an entry and the mark without a line end",
+         [](const ReaderForm& f) { return f.entry("A") + "\n" + f.entry("B") + "\x1A"; },
+         {"A", "B"},
+         {}},
+        {"the mark in the middle of a line ends the file",
+         [](const ReaderForm& f) {
+             return f.entry("A") + "\n" + f.entry("B") + "\x1A" + f.entry("C") + "\n" +
+                    f.entry("D") + "\n";
+         },
+         {"A", "B"},
+         {"C", "D"}},
+        {"the mark as the first byte leaves no entry",
+         [](const ReaderForm& f) { return "\x1A" + f.entry("A") + "\n"; },
+         {},
+         {"A"}},
+    };
+    for (const ReaderForm& form : kReaderForms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(form.fileName) + ": " + c.name);
+            std::vector<std::string> asked = c.taken;
+            asked.insert(asked.end(), c.notTaken.begin(), c.notTaken.end());
+            TakenKeys read = readThrough(form, c.text(form), asked);
+            EXPECT_EQ(read.taken, c.taken);
+            EXPECT_EQ(read.status, c.taken.empty() ? 2 : 0);
+            EXPECT_EQ(read.ignoredLines, Lines{});
+        }
+        for (std::size_t length : longLengths) {
+            SCOPED_TRACE(std::string(form.fileName) + ": a line of " + std::to_string(length));
+            const std::string key = form.keyForLength(length);
+            ASSERT_EQ(form.entry(key).size(), length);
+            TakenKeys read =
+                readThrough(form, form.entry("A") + "\n" + form.entry(key) + "\n" + form.entry("B"),
+                            {"A", key, "B"});
+            // Compared whole, not printed: the key alone fills pages.
+            EXPECT_TRUE(read.taken == (std::vector<std::string>{"A", key, "B"}))
+                << read.taken.size() << " of the 3 entries taken";
+            EXPECT_EQ(read.ignoredLines, Lines{});
+        }
+    }
+}
+
+TEST_F(ConfigFiles, EveryLineNotTakenIsLoggedWithFileLineNumberAndReason) {
+    for (const ReaderForm& form : kReaderForms) {
+        SCOPED_TRACE(form.fileName);
+        const std::string text = "# lab drives\r\n" + form.entry("A") + "\r\nfw.bin\r\n" +
+                                 form.entry("A") + "\r\n\r\n" + bytes("X\0Y\r\n") +
+                                 form.entry("B") + "\r\n";
+        TakenKeys read = readThrough(form, text, {"A", "B"});
+        EXPECT_EQ(read.taken, (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(read.ignoredLines,
+                  (Lines{ignored(form.fileName, 3, form.invalidFormat),
+                         ignored(form.fileName, 4, kAlreadyConfigured),
+                         ignored(form.fileName, 6, "holds the control character 0x00")}));
+    }
 }
 
 TEST(ConfigStrings, TrimAndFoldReturnTheTextsOwnCharacters) {

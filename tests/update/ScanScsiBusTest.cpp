@@ -157,6 +157,35 @@ TEST_F(ScanScsiBusTest, ConfigTxtDecidesWhichDevicesAreSupported) {
     }
 }
 
+// Files as DOS-era editors leave them: CR LF, the end-of-file mark after the last entry without a
+// line end, and lines far longer than a screen. Every configured drive stays in the inventory, and
+// a debug scan says which line was not taken.
+TEST_F(ScanScsiBusTest, EveryConfiguredDriveIsKeptFromFilesEndingWithTheMarkAndLongLines) {
+    add(0, 3, kFq5);
+    add(0, 4, kChanger);
+    add(0, 5, kFq3);
+    const std::string longFile = std::string(5000, 'f') + ".bin";
+    const std::string longId = "C-" + std::string(1100, '9');
+    dir.write("Config.txt", kFq5Key + " " + longFile + " B181\r\nfq3.bin H3B0\r\n" +
+                                "ZEK-ZEKLIB-C24 l9.bin 0200\r\n" + kFq3Key + " fq3.bin H3B0\x1A" +
+                                "ZEK-ZEKLIB-C24 other.bin 0300\r\n");
+    dir.write("Devlist.txt", "C-FQ5 " + kFq5Key + "\r\n" + longId + " ZEK-ZEKLIB-C24\r\nC-FQ3 " +
+                                 kFq3Key + "\x1A");
+    EXPECT_EQ(scan(1), 0);
+    EXPECT_EQ(listOfSupportedDevices.size(), 3u);
+    EXPECT_EQ(
+        inventory(),
+        asWritten(kHead + deviceElement("C-FQ5", "0,0,3,0", "ZEK-ZEKDRV-FQ5", kFq5Key, "H5A0") +
+                  deviceElement(longId, "0,0,4,0", "ZEK-ZEKLIB-C24", "ZEK-ZEKLIB-C24", "B050") +
+                  deviceElement("C-FQ3", "0,0,5,0", "ZEK-ZEKDRV-FQ3", kFq3Key, "H3A0") + kTail));
+    auto cfgc = logLines("CFGC");
+    for (const char* line :
+         {"CFGC0000D Filename Map contains 3 entries", "CFGC0000D Component Map contains 3 entries",
+          "CFGC0000D Config.txt line 2 ignored: neither a comment nor an entry of "
+          "product key, microcode file and level"})
+        EXPECT_NE(std::find(cfgc.begin(), cfgc.end(), line), cfgc.end()) << line;
+}
+
 TEST_F(ScanScsiBusTest, WithoutBothFilesEveryZekKeyIsSupported) {
     add(0, 3, kFq5);
     Unit other = kFq3;
