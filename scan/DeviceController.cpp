@@ -99,8 +99,17 @@ DeviceController::DeletionObserver DeviceController::setDeletionObserver(
     return previous;
 }
 
+// An entry leaves the list before its object is deleted, so that an observer walking the list
+// meets only live objects.
+ScsiTarget* DeviceController::takeOut(std::vector<ScsiTarget*>::iterator entry) {
+    ScsiTarget* device = *entry;
+    deviceList.erase(entry);
+    return device;
+}
+
 void DeviceController::closeAndDelete(ScsiTarget* device) {
     if (device == nullptr) return;
+    zek::forgetBorrowedDevice(device);
     device->closeDevice();
     if (deletionObserver != nullptr) deletionObserver(device);
     delete device;
@@ -108,8 +117,7 @@ void DeviceController::closeAndDelete(ScsiTarget* device) {
 
 int DeviceController::clearDeviceList() {
     logger->logDebug("SCSI", 14, "clearDeviceList() %d", getDeviceCount());
-    for (ScsiTarget* device : deviceList) closeAndDelete(device);
-    deviceList.clear();
+    while (!deviceList.empty()) closeAndDelete(takeOut(deviceList.begin()));
     hostAdapterCount = 0;
     return 0;
 }
@@ -197,8 +205,7 @@ int DeviceController::removeDevice(unsigned char host, unsigned long long target
     for (auto entry = deviceList.begin(); entry != deviceList.end(); ++entry) {
         if (!hasAddress(**entry, host, bus, target, lun) && !driverNameOccursIn(**entry, name))
             continue;
-        closeAndDelete(*entry);
-        deviceList.erase(entry);
+        closeAndDelete(takeOut(entry));
         return 0;
     }
     return 2;
@@ -209,7 +216,7 @@ int DeviceController::removeDevice(ScsiTarget* device) {
         if (*entry != device) continue;
         logger->logDebug("SCSI", 14, "removeDevice(ScsiTarget* device2Remove) %d ",
                          getDeviceCount());
-        deviceList.erase(entry);
+        zek::forgetBorrowedDevice(takeOut(entry));
         logger->logDebug("SCSI", 14, "removeDevice() %d", getDeviceCount());
         return 0;
     }
@@ -246,8 +253,7 @@ void DeviceController::removeMatchingGenericDevices() {
         if (isPlainScsiTarget(*deviceList[i])) continue;
         for (std::size_t j = deviceList.size() - 1; j > i; --j) {
             if (!isMatchingGenericDevice(deviceList[i], deviceList[j])) continue;
-            closeAndDelete(deviceList[j]);
-            deviceList.erase(deviceList.begin() + static_cast<std::ptrdiff_t>(j));
+            closeAndDelete(takeOut(deviceList.begin() + static_cast<std::ptrdiff_t>(j)));
         }
     }
 }

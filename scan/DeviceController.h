@@ -86,9 +86,10 @@ class DeviceController {
     int scanQormDevices();
     int scanGenericTapeDevices();
 
-    // Told of every device object a device list closes and deletes, just before the delete, so
-    // that a list borrowing from it drops the pointer. One observer for all lists (null: none);
-    // answers the one it replaces.
+    // A host's observer, told of every device object a device list closes and deletes, just
+    // before the delete (the object is out of its list by then). One observer for all lists
+    // (null: none); answers the one it replaces. The lists that borrow from the device lists
+    // forget each object before it is called, whatever observer is set.
     using DeletionObserver = void (*)(ScsiTarget* device);
     static DeletionObserver setDeletionObserver(DeletionObserver observer);
 
@@ -102,7 +103,7 @@ class DeviceController {
         unsigned long long lun;
     };
 
-    void appendOpened(ScsiTarget* device);
+    ScsiTarget* takeOut(std::vector<ScsiTarget*>::iterator entry);
     void closeAndDelete(ScsiTarget* device);
     bool hasAddress(const ScsiTarget& device, unsigned char host, unsigned char bus,
                     unsigned long long target, unsigned long long lun) const;
@@ -150,3 +151,10 @@ std::string deviceAddressText(unsigned char host, unsigned char bus, unsigned lo
 extern "C" {
 extern DeviceController deviceController;
 }
+
+namespace zek {
+// The lists that borrow from the device lists (the supported devices of the last scan) forget
+// `device`: every device list calls this for each object that leaves it, deleted or handed back
+// to its caller, so that no borrowed pointer outlives its object. Nothing a host sets replaces it.
+void forgetBorrowedDevice(ScsiTarget* device);
+}  // namespace zek

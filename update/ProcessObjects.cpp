@@ -16,17 +16,14 @@ win::GUID testHost = {0x2ACCFE60, 0xC130, 0x11D2, {0xB0, 0x82, 0x00, 0xA0, 0xC9,
 
 namespace {
 
-// The supported list borrows from the device list: a device object the list deletes leaves an
-// empty entry behind, so that the other entries keep the indices of the last scan's inventory.
-void forgetSupportedDevice(ScsiTarget* device) {
-    std::replace(listOfSupportedDevices.begin(), listOfSupportedDevices.end(), device,
-                 static_cast<ScsiTarget*>(nullptr));
-}
+// Set while listOfSupportedDevices lives (it comes up before this object and goes down after
+// it), so that a device list deleting objects at process end leaves the gone list alone.
+bool supportedListLives = false;
 
-struct SupportedListWatch {
-    SupportedListWatch() { DeviceController::setDeletionObserver(forgetSupportedDevice); }
-    ~SupportedListWatch() { DeviceController::setDeletionObserver(nullptr); }
-} const supportedListWatch;
+struct SupportedListLifetime {
+    SupportedListLifetime() { supportedListLives = true; }
+    ~SupportedListLifetime() { supportedListLives = false; }
+} const supportedListLifetime;
 
 // Constructed after the objects above, so destroyed before them: when the library is unloaded
 // (or the process ends) jorvFini runs while the device list and the logger still exist.
@@ -35,3 +32,11 @@ struct UnloadWork {
 } const unloadWork;
 
 }  // namespace
+
+// The supported list borrows from the device list: an object that leaves it leaves an empty entry
+// behind, so that the other entries keep the indices of the last scan's inventory.
+void zek::forgetBorrowedDevice(ScsiTarget* device) {
+    if (!supportedListLives) return;
+    std::replace(listOfSupportedDevices.begin(), listOfSupportedDevices.end(), device,
+                 static_cast<ScsiTarget*>(nullptr));
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CaptureStdout.h"
+#include "DeletionRecord.h"
 #include "core/Logger.h"
 #include "core/ZEKScsiTarget.h"
 #include "scan/DeviceController.h"
@@ -308,25 +309,6 @@ TEST(RemoveMatchingGenericDevices, DropsEveryDoubleOfEachDriverObject) {
     controller.clearDeviceList();
 }
 
-// The device objects the lists delete while it lives, in order; the observer before it is back
-// afterwards.
-class DeletionRecord {
-  public:
-    DeletionRecord() : previous_(DeviceController::setDeletionObserver(record)) { current = this; }
-    ~DeletionRecord() {
-        DeviceController::setDeletionObserver(previous_);
-        current = nullptr;
-    }
-    std::vector<ScsiTarget*> deleted;
-
-  private:
-    static void record(ScsiTarget* device) { current->deleted.push_back(device); }
-    static DeletionRecord* current;
-    DeviceController::DeletionObserver previous_;
-};
-
-DeletionRecord* DeletionRecord::current = nullptr;
-
 TEST_F(DeviceList, EveryPathThatDeletesDeviceObjectsNamesThemToTheObserver) {
     const struct {
         const char* name;
@@ -381,10 +363,11 @@ TEST_F(DeviceList, EveryPathThatDeletesDeviceObjectsNamesThemToTheObserver) {
             makeDevice<ScsiTarget>(2, 0, 3, 0, "DOUBLE", "\\\\.\\scsi2:"),
         };
         for (ScsiTarget* device : devices) ASSERT_EQ(controller.addDevice(device), 0);
-        DeletionRecord record;
+        zektest::DeletionRecord record(controller);
         std::vector<ScsiTarget*> expected;
         for (int index : c.act(controller, devices)) expected.push_back(devices[index]);
         EXPECT_EQ(record.deleted, expected);
+        EXPECT_EQ(record.deletedSeenListed, 0) << "an observer found a deleted object listed";
         controller.clearDeviceList();
     }
 }

@@ -9,8 +9,10 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "CaptureStdout.h"
+#include "DeletionRecord.h"
 #include "TempWorkDir.h"
 #include "core/Logger.h"
 #include "core/ZEKScsiTarget.h"
@@ -664,23 +666,26 @@ TEST_F(FirmwareUpdate, RescanOfTheDeviceListLeavesNoDeviceToUpdate) {
     EXPECT_TRUE(commands(kWriteBuffer).empty());
 }
 
-// Whatever path of the device list deletes a scanned device, its index names no device any more
-// and the others keep theirs.
-TEST_F(FirmwareUpdate, DeviceDeletedByTheDeviceListGivesSixAndTheOthersKeepTheirIndex) {
+// Whatever path takes a scanned device out of the device list, its index names no device any
+// more and the others keep theirs; a host's own deletion observer does not switch that off.
+TEST_F(FirmwareUpdate, DeviceTakenOutOfTheDeviceListGivesSixAndTheOthersKeepTheirIndex) {
     const struct {
         const char* name;
-        std::function<void()> deleteDevices;
+        std::function<void()> takeOut;
         std::vector<int> results;  // of the update of each index, in order
+        std::size_t deletedByTheList;
     } cases[] = {
-        {"clear", [] { deviceController.clearDeviceList(); }, {6, 6}},
-        {"scan", [] { deviceController.rediscoverSCSIBus(false, "", "", ""); }, {6, 6}},
-        {"forced rescan", [] { deviceController.rescanSCSIBus(false, "", "", ""); }, {6, 6}},
+        {"clear", [] { deviceController.clearDeviceList(); }, {6, 6}, 2},
+        {"scan", [] { deviceController.rediscoverSCSIBus(false, "", "", ""); }, {6, 6}, 2},
+        {"forced rescan", [] { deviceController.rescanSCSIBus(false, "", "", ""); }, {6, 6}, 2},
         {"removal by address",
          [] { ASSERT_EQ(deviceController.removeDevice(0, 1, 0, 0, ""), 0); },
-         {6, 0}},
+         {6, 0},
+         1},
         {"removal of a plain double of a driver device",
          [] {
              ScsiTarget* plain = listOfSupportedDevices[1];
+             ASSERT_NE(plain, nullptr);
              auto* driver = new ZEKScsiTarget();
              driver->setTargetId(plain->getTargetId());
              driver->setLun(plain->getLun());
@@ -689,26 +694,50 @@ TEST_F(FirmwareUpdate, DeviceDeletedByTheDeviceListGivesSixAndTheOthersKeepTheir
              list.insert(list.begin(), driver);
              deviceController.removeMatchingGenericDevices();
          },
-         {0, 6}},
+         {0, 6},
+         1},
+        {"removal by pointer, the object then deleted by its caller",
+         [] {
+             ScsiTarget* device = listOfSupportedDevices[0];
+             ASSERT_NE(device, nullptr);
+             ASSERT_EQ(deviceController.removeDevice(device), 0);
+             delete device;
+         },
+         {6, 0},
+         0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        jorvFini();
-        sim::Machine::instance().reset();
-        auto first = addDrive(0, 1, "ZK00000001");
-        auto second = addDrive(0, 2, "ZK00000002");
-        configure({keyOf(8) + " fw.bin E1A0"});
-        writeImage("fw.bin", 8, "E1A0", 1000);
-        scan();
-        ASSERT_EQ(listOfSupportedDevices.size(), 2u);
-        c.deleteDevices();
-        for (std::size_t index = 0; index < c.results.size(); ++index) {
-            SCOPED_TRACE(index);
-            EXPECT_EQ(updateFirmware(static_cast<int>(index), 0, false), c.results[index]);
+        for (bool hostObserves : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (hostObserves ? ", a host observing" : ""));
+            jorvFini();
+            sim::Machine::instance().reset();
+            auto first = addDrive(0, 1, "ZK00000001");
+            auto second = addDrive(0, 2, "ZK00000002");
+            configure({keyOf(8) + " fw.bin E1A0"});
+            writeImage("fw.bin", 8, "E1A0", 1000);
+            std::optional<zektest::DeletionRecord> hostObserver;
+            if (hostObserves) hostObserver.emplace(deviceController);
+            scan();
+            ASSERT_EQ(listOfSupportedDevices.size(), 2u);
+            if (hostObserver) hostObserver->deleted.clear();
+            c.takeOut();
+            if (hostObserver) {
+                EXPECT_EQ(hostObserver->deleted.size(), c.deletedByTheList);
+                EXPECT_EQ(hostObserver->deletedSeenListed, 0);
+            }
+            for (std::size_t index = 0; index < c.results.size(); ++index) {
+                SCOPED_TRACE(index);
+                // Mode 4 as a host passes it: for the update the same as mode 0.
+                EXPECT_EQ(updateFirmware(static_cast<int>(index), 4, false), c.results[index]);
+                EXPECT_EQ(logged("MAIN0000D Device [" + std::to_string(index) +
+                                 "] was removed from the device list since the scan "
+                                 "(FW_NO_DRIVE_CONNECTED)"),
+                          c.results[index] == 6);
+            }
+            EXPECT_EQ(first->identity().revision, c.results[0] == 0 ? "E1A0" : "D3I0");
+            EXPECT_EQ(second->identity().revision, c.results[1] == 0 ? "E1A0" : "D3I0");
+            EXPECT_EQ(updateFirmwareAllDevices(0, false), 6) << "a device of the scan is gone";
         }
-        EXPECT_EQ(first->identity().revision, c.results[0] == 0 ? "E1A0" : "D3I0");
-        EXPECT_EQ(second->identity().revision, c.results[1] == 0 ? "E1A0" : "D3I0");
-        EXPECT_EQ(updateFirmwareAllDevices(0, false), 6) << "a device of the scan is gone";
     }
 }
 
