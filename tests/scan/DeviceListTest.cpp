@@ -375,7 +375,7 @@ TEST_F(DeviceList, EveryPathThatDeletesDeviceObjectsNamesThemToTheObserver) {
 TEST_F(DeviceList, PrintShowsEachDeviceWithItsHostAdapterProperties) {
     auto* plain = makeDevice<ScsiTarget>(1, 0, 3, 0, "SN-PLAIN", "\\\\.\\scsi1:");
     plain->setVendorName("ZEK     ");
-    plain->setModelName("ULT3580-TD8     ");
+    plain->setModelName("ZEKDRV-ULT8     ");
     plain->setFirmwareVersion("K4K1");
     plain->setDeviceTyp(1);
     plain->setInterfaceType("SAS");
@@ -395,7 +395,7 @@ TEST_F(DeviceList, PrintShowsEachDeviceWithItsHostAdapterProperties) {
     controller.printDeviceListIntoLog();
     const std::vector<std::string> expected = {
         "SCSI0014D printDeviceListIntoLog() 2",
-        "SCSI0014I Device # 0 [ZEK     ]-[ULT3580-TD8     ]-[K4K1] Type:1 SN: SN-PLAIN, Interface "
+        "SCSI0014I Device # 0 [ZEK     ]-[ZEKDRV-ULT8     ]-[K4K1] Type:1 SN: SN-PLAIN, Interface "
         "SAS, Driver "
         "\\\\.\\scsi1: Version WinDefault, 1-0-3-0, rtti ScsiTarget",
         "          HBA Vendor.................... [Simulated Adapters]",
