@@ -91,7 +91,7 @@ void Logger::clear() {
 
 bool Logger::logEntry(std::string module, unsigned short id, std::string text, std::string letter,
                       logLevels level) {
-    if (level > level_) return false;
+    if (!writes(level)) return false;
     writeLine(linePrefix(module, id, letter), text);
     return true;
 }
@@ -112,7 +112,7 @@ bool Logger::logError(std::string module, unsigned short id, std::string text) {
 // A line the level stops is not formatted: its result is false either way.
 #define ZEK_LOGGER_PRINTF_FORM(name, entryLevel)                                        \
     bool Logger::name(std::string module, unsigned short id, const char* format, ...) { \
-        if (entryLevel > level_) return false;                                          \
+        if (!writes(entryLevel)) return false;                                          \
         std::string text;                                                               \
         va_list arguments;                                                              \
         va_start(arguments, format);                                                    \

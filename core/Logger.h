@@ -35,6 +35,8 @@ class Logger {
 
     void setLogLevel(logLevels level) { level_ = level; }
     logLevels getLogLevel() const { return level_; }
+    // Whether a line of `level` is written: a caller skips work only such a line needs.
+    bool writes(logLevels level) const { return level <= level_; }
     void setFileName(std::string fileName) { fileName_ = std::move(fileName); }
     const std::string& getFileName() const { return fileName_; }
     // Truncates the log file (when the level is above 0).

@@ -59,6 +59,12 @@ double secondsBetween(win::time64 started, win::time64 finished) {
     return static_cast<double>(finished - started);
 }
 
+// The command's class name for a line of `level`, empty when the logger stops that line:
+// undoing the mangling costs more than the rest of the road a driver command takes.
+std::string nameForLine(const ZEKScsiCommand& cmd, logLevels level) {
+    return logger->writes(level) ? zek::readableTypeName(typeid(cmd)) : std::string();
+}
+
 }  // namespace
 
 ZEKScsiTarget::ZEKScsiTarget() {
@@ -283,12 +289,11 @@ ReturnCode ZEKScsiTarget::scsiExecCmd(ZEKScsiCommand& cmd) {
     if (result != RC_CMD_OK && result != RC_CMD_NOT_SUPPORTED)
         cmd.setAdditionalFailureCode(win::GetLastError());
 
-    std::string name = zek::readableTypeName(typeid(cmd));
     double elapsed = secondsBetween(started, finished);
     if (elapsed > static_cast<double>(cmd.getTimeOut())) {
         logger->logError("SCSI", 19,
                          "ZEKScsiTarget::scsiExecCmd, TIMEOUT on cmd %s, difftime %.2lf (sec)",
-                         name.c_str(), elapsed);
+                         nameForLine(cmd, LOG_LEVEL_ERROR).c_str(), elapsed);
         cmd.setTimeoutOccured(true);
         cmd.setHostStatus(5);
         cmd.setExecutionStatus(RC_CMD_ERROR);
@@ -296,7 +301,7 @@ ReturnCode ZEKScsiTarget::scsiExecCmd(ZEKScsiCommand& cmd) {
         cmd.setExecutionStatus(result);
         if (result == RC_CMD_NOT_SUPPORTED) {
             logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCmd, cmd %s is not supported",
-                             name.c_str());
+                             nameForLine(cmd, LOG_LEVEL_DEBUG).c_str());
             return RC_CMD_NOT_SUPPORTED;
         }
         if (result == RC_CMD_OK) return RC_CMD_OK;
@@ -304,7 +309,8 @@ ReturnCode ZEKScsiTarget::scsiExecCmd(ZEKScsiCommand& cmd) {
 
     win::DWORD error = win::GetLastError();
     logger->logDebug("SCSI", 19, "ZEKScsiTarget::scsiExecCmd failed for ZEK cmd %s, errno %d - %s",
-                     name.c_str(), static_cast<int>(error), zek::systemMessageText(error).c_str());
+                     nameForLine(cmd, LOG_LEVEL_DEBUG).c_str(), static_cast<int>(error),
+                     zek::systemMessageText(error).c_str());
     std::uint32_t senseLength = cmd.getSenseDataLength();
     ZEKScsiCmdRequestSense driverSense(senseLength);
     if (driverSense.doOperation(deviceHandle_) == RC_CMD_OK) {
@@ -319,7 +325,8 @@ ReturnCode ZEKScsiTarget::scsiExecCmd(ZEKScsiCommand& cmd) {
         logger->logDebug(
             "SCSI", 19,
             "ZEKScsiTarget::scsiExecCmd, request sense failed for ZEK cmd %s, errno %d - %s",
-            name.c_str(), static_cast<int>(error), zek::systemMessageText(error).c_str());
+            nameForLine(cmd, LOG_LEVEL_DEBUG).c_str(), static_cast<int>(error),
+            zek::systemMessageText(error).c_str());
     }
     return cmd.getExecutionStatus();
 }

@@ -53,17 +53,20 @@ class CommandWithWorkingTwin : public GenericScsiCommand {
     TwinBehaviour behaviour_;
 };
 
-// A driver-only command with a given answer.
+// A driver-only command with a given answer, after `seconds`.
 class DriverOnlyCommand : public ZEKScsiCommand {
   public:
-    explicit DriverOnlyCommand(ReturnCode result) : ZEKScsiCommand(CDB_LENGTH_6), result_(result) {}
+    explicit DriverOnlyCommand(ReturnCode result, double seconds = 0)
+        : ZEKScsiCommand(CDB_LENGTH_6), result_(result), seconds_(seconds) {}
     ReturnCode doOperation(void*) override {
+        sim::Machine::instance().advance(seconds_);
         win::SetLastError(ERROR_GEN_FAILURE);
         return result_;
     }
 
   private:
     ReturnCode result_;
+    double seconds_;
 };
 
 class DriverDeviceObject : public ::testing::Test {
@@ -395,6 +398,22 @@ TEST_F(DriverDeviceObject, DriverOnlyCommands) {
           "functioning.",
           "SCSI0019D ZEKScsiTarget::scsiExecCmd failed for ZEK cmd, SK/ASC/ASCQ 04h-40h-01h"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}
+
+// The class name is made readable only for a line the logger writes: at the error level the
+// time-out line still names the command.
+TEST_F(DriverDeviceObject, DriverOnlyTimeOutNamesTheCommandAtTheErrorLevel) {
+    ASSERT_EQ(open("\\\\.\\Tape0"), RC_CMD_OK);
+    DriverOnlyCommand slow(RC_CMD_OK, 40);
+    zektest::CaptureStdout out;
+    logger->setLogLevel(LOG_LEVEL_ERROR);
+    EXPECT_EQ(target.scsiExecCmd(slow), RC_CMD_ERROR);
+    logger->setLogLevel(LOG_LEVEL_OFF);
+    EXPECT_TRUE(slow.getTimeoutOccured());
+    EXPECT_EQ(zektest::withoutTimes(out.lines()),
+              std::vector<std::string>{"SCSI0019E ZEKScsiTarget::scsiExecCmd, TIMEOUT on cmd "
+                                       "(anonymous namespace)::DriverOnlyCommand, difftime 40.00 "
+                                       "(sec)"});
 }
 
 TEST_F(DriverDeviceObject, DriverOnlyCommandOnAChangerAsksTheTapeFlavour) {
