@@ -47,7 +47,7 @@ inline std::vector<std::uint8_t> libraryStatus(std::uint32_t elements) {
                 d[48] = 0x02;
                 d[49] = 0x01;
                 d[51] = 30;
-                std::snprintf(reinterpret_cast<char*>(d + 52), 32, "ZEK     ULTRIUM-TD8     %06u",
+                std::snprintf(reinterpret_cast<char*>(d + 52), 32, "ZEK     ZEKDRV-ULT8     %06u",
                               unsigned(i % 1000000));
             }
         }
