@@ -1,9 +1,10 @@
 // Decodes the element status of libraries of 1,000, 10,000 and 50,000 elements (data built in
 // memory) and prints the decoded report as text, against two references written for this
-// benchmark alone: a minimal decoder that reads each descriptor into a plain struct, and a
-// minimal printer that writes the same text from those structs with snprintf into one string.
-// Prints the cost per element, the ratios to the references and how the cost per element
-// drifts from the smallest library to the largest.
+// benchmark alone: a minimal decoder that reads each descriptor into a plain struct, and the
+// plainest printer of the same text from those structs, which appends each piece into one
+// reserved string without formatted output. Each checks its text byte for byte against the
+// library's. Prints the cost per element, the ratios to the references and how the cost per
+// element drifts from the smallest library to the largest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bench/CheckingReporter.h"
 #include "bench/ElementStatusLibrary.h"
 #include "changer/ChangerElementStatusData.h"
 #include "core/Bytes.h"
@@ -87,119 +90,173 @@ std::vector<PlainDescriptor> minimalDecode(const std::vector<std::uint8_t>& data
     return out;
 }
 
-const char* yesNo(bool flag) {
-    return flag ? "Yes" : "No";
-}
+// Room for the text of any descriptor of the benchmark's library, so that the printer's one
+// string is reserved once.
+constexpr std::size_t kReservedPerDescriptor = 512;
 
-// The source lines of a descriptor into `out`.
-void sourceLines(const PlainDescriptor& d, char* out, std::size_t size) {
-    if ((d.sourceFlags & 0x80) != 0) {
-        std::snprintf(out, size,
-                      "\n Source Element Address Valid .. Yes\n Source Element Address ........ %u",
-                      unsigned(d.source));
-        return;
+// The report's text from the plain structs, appended piece by piece into one reserved string:
+// no formatted output, no string but the result. The benchmark's stations connect no other
+// changer, so it prints no connected changer lines.
+class PlainPrinter {
+  public:
+    std::string print(const std::vector<PlainDescriptor>& descriptors) {
+        text_.clear();
+        text_.reserve(descriptors.size() * kReservedPerDescriptor);
+        for (const PlainDescriptor& d : descriptors) descriptor(d);
+        return std::move(text_);
     }
-    std::snprintf(out, size,
-                  "\n Source Element Address ........ N/A\n Location (Fra/Col/Row/Acc)..... "
-                  "%u/%u/%u/%c (RX7100/8100 only)",
-                  unsigned(d.source >> 11), unsigned((d.source >> 8) & 7),
-                  unsigned((d.source >> 4) & 15), (d.source & 1) != 0 ? 'B' : 'A');
-}
 
-// The text of one descriptor of the benchmark's library (its stations connect no other
-// changer), printed into a block and appended to `text`.
-void printDescriptor(const PlainDescriptor& d, std::string& text) {
-    char block[1024];
-    char source[160];
-    sourceLines(d, source, sizeof source);
-    int tagLength = d.volumeTagLength;
-    while (tagLength > 0 && d.volumeTag[tagLength - 1] == ' ') --tagLength;
-    const char* tag = tagLength != 0 ? d.volumeTag : " ";
-    if (tagLength == 0) tagLength = 1;
-    const char* state = (d.flags & 0x04) != 0 ? "Abnormal" : "Normal";
-    bool full = (d.flags & 0x01) != 0, access = (d.flags & 0x08) != 0;
-    const char* inverted = yesNo((d.sourceFlags & 0x40) != 0);
-    char* at = block;
-    std::size_t left = sizeof block;
-    int n = 0;
-    switch (d.type) {
-        case 1:
-            n = std::snprintf(at, left,
-                              "\n\nRobot Address %u\n Robot State ................... %s"
-                              "\n ASC/ASCQ ...................... %02X%02X"
-                              "\n Media Present ................. %s%s"
-                              "\n Media Inverted ................ %s"
-                              "\n Volume Tag .................... %.*s",
-                              unsigned(d.address), state, d.asc, d.ascq, yesNo(full), source,
-                              inverted, tagLength, tag);
-            break;
-        case 2: {
-            const void* zero = std::memchr(d.identifier, 0, d.identifierLength);
-            int location =
-                int(zero != nullptr ? static_cast<const unsigned char*>(zero) - d.identifier
-                                    : d.identifierLength);
-            n = std::snprintf(at, left,
-                              "\n\nSlot Address ................... %u"
-                              "\n Slot State .................... %s"
-                              "\n ASC/ASCQ ...................... %02X%02X"
-                              "\n Media Present ................. %s"
-                              "\n Robot Access Allowed .......... %s%s"
-                              "\n Media Inverted ................ %s"
-                              "\n Volume Tag .................... %.*s"
-                              "\n Cartridge Location............. %.*s",
-                              unsigned(d.address), state, d.asc, d.ascq, yesNo(full), yesNo(access),
-                              source, inverted, tagLength, tag, location,
-                              reinterpret_cast<const char*>(d.identifier));
-            break;
+  private:
+    void add(std::string_view piece) { text_.append(piece.data(), piece.size()); }
+    void yesNo(bool flag) { add(flag ? "Yes" : "No"); }
+
+    void decimal(unsigned value) {
+        char digits[10];
+        char* start = digits + sizeof digits;
+        do {
+            *--start = char('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        text_.append(start, std::size_t(digits + sizeof digits - start));
+    }
+
+    void hexByte(std::uint8_t value) {
+        static const char kHex[] = "0123456789ABCDEF";
+        text_ += kHex[value >> 4];
+        text_ += kHex[value & 0x0F];
+    }
+
+    void head(const PlainDescriptor& d, std::string_view address, std::string_view state,
+              std::string_view ascNote) {
+        add(address);
+        decimal(d.address);
+        add(state);
+        add((d.flags & 0x04) != 0 ? "Abnormal" : "Normal");
+        add("\n ASC/ASCQ ...................... ");
+        hexByte(d.asc);
+        hexByte(d.ascq);
+        add(ascNote);
+        add("\n Media Present ................. ");
+        yesNo((d.flags & 0x01) != 0);
+    }
+
+    void source(const PlainDescriptor& d) {
+        if ((d.sourceFlags & 0x80) != 0) {
+            add("\n Source Element Address Valid .. Yes\n Source Element Address ........ ");
+            decimal(d.source);
+            return;
         }
-        case 3:
-            n = std::snprintf(
-                at, left,
-                "\n\nImport/Export Station Address %u\n Import/Export State ........... %s"
-                "\n ASC/ASCQ ...................... %02X%02X"
-                "\n Media Present ................. %s%s%s"
-                "\n Import Enabled ................ %s"
-                "\n Export Enabled ................ %s"
-                "\n Robot Access Allowed .......... %s%s"
-                "\n Media Inverted ................ %s"
-                "\n Volume Tag .................... %.*s",
-                unsigned(d.address), state, d.asc, d.ascq, yesNo(full),
-                full ? "\n Media Placed by Operator ...... " : "",
-                full ? yesNo((d.flags & 0x02) != 0) : "", yesNo((d.flags & 0x20) != 0),
-                yesNo((d.flags & 0x10) != 0), yesNo(access), source, inverted, tagLength, tag);
-            break;
-        case 4: {
-            const char* note = "";
-            if (d.ascq == 0 && d.asc == 0x81) note = " (Drive Present)";
-            if (d.ascq == 0 && d.asc == 0x82) note = " (Drive Not Present)";
-            char bus[8] = "N/A", lun[8] = "N/A";
-            if ((d.driveFlags & 0x20) != 0)
-                std::snprintf(bus, sizeof bus, "%u", unsigned(d.busAddress));
-            if ((d.driveFlags & 0x10) != 0)
-                std::snprintf(lun, sizeof lun, "%u", unsigned(d.driveFlags & 7));
-            n = std::snprintf(at, left,
-                              "\n\nDrive Address %u\n Drive State ................... %s"
-                              "\n ASC/ASCQ ...................... %02X%02X%s"
-                              "\n Media Present ................. %s"
-                              "\n Robot Access Allowed .......... %s%s"
-                              "\n Media Inverted ................ %s"
-                              "\n Same Bus as Medium Changer .... %s"
-                              "\n SCSI Bus Address .............. %s"
-                              "\n Logical Unit Number ........... %s"
-                              "\n Volume Tag .................... %.*s",
-                              unsigned(d.address), state, d.asc, d.ascq, note, yesNo(full),
-                              yesNo(access), source, inverted,
-                              (d.driveFlags & 0x80) != 0 ? "No" : "Yes", bus, lun, tagLength, tag);
-            break;
+        add("\n Source Element Address ........ N/A\n Location (Fra/Col/Row/Acc)..... ");
+        decimal(d.source >> 11);
+        text_ += '/';
+        decimal((d.source >> 8) & 7);
+        text_ += '/';
+        decimal((d.source >> 4) & 15);
+        add((d.source & 1) != 0 ? "/B" : "/A");
+        add(" (RX7100/8100 only)");
+    }
+
+    void robotAccess(const PlainDescriptor& d) {
+        add("\n Robot Access Allowed .......... ");
+        yesNo((d.flags & 0x08) != 0);
+    }
+
+    void sourceAndInversion(const PlainDescriptor& d) {
+        source(d);
+        add("\n Media Inverted ................ ");
+        yesNo((d.sourceFlags & 0x40) != 0);
+    }
+
+    // Without its trailing blanks; " " when none is left.
+    void volumeTag(const PlainDescriptor& d) {
+        add("\n Volume Tag .................... ");
+        std::size_t length = d.volumeTagLength;
+        while (length > 0 && d.volumeTag[length - 1] == ' ') --length;
+        add(length != 0 ? std::string_view(d.volumeTag, length) : std::string_view(" "));
+    }
+
+    // The last lines of every descriptor but a drive's.
+    void tail(const PlainDescriptor& d) {
+        sourceAndInversion(d);
+        volumeTag(d);
+    }
+
+    void numberOrNone(bool valid, unsigned value) {
+        if (valid)
+            decimal(value);
+        else
+            add("N/A");
+    }
+
+    void descriptor(const PlainDescriptor& d) {
+        switch (d.type) {
+            case 1:
+                head(d, "\n\nRobot Address ", "\n Robot State ................... ", "");
+                tail(d);
+                break;
+            case 2: {
+                head(d, "\n\nSlot Address ................... ",
+                     "\n Slot State .................... ", "");
+                robotAccess(d);
+                tail(d);
+                add("\n Cartridge Location............. ");
+                const void* zero = std::memchr(d.identifier, 0, d.identifierLength);
+                std::size_t length =
+                    zero != nullptr
+                        ? std::size_t(static_cast<const unsigned char*>(zero) - d.identifier)
+                        : d.identifierLength;
+                add(std::string_view(reinterpret_cast<const char*>(d.identifier), length));
+                break;
+            }
+            case 3:
+                head(d, "\n\nImport/Export Station Address ", "\n Import/Export State ........... ",
+                     "");
+                if ((d.flags & 0x01) != 0) {
+                    add("\n Media Placed by Operator ...... ");
+                    yesNo((d.flags & 0x02) != 0);
+                }
+                add("\n Import Enabled ................ ");
+                yesNo((d.flags & 0x20) != 0);
+                add("\n Export Enabled ................ ");
+                yesNo((d.flags & 0x10) != 0);
+                robotAccess(d);
+                tail(d);
+                break;
+            case 4:
+                drive(d);
+                break;
         }
     }
-    text.append(block, std::size_t(std::clamp(n, 0, int(sizeof block) - 1)));
+
+    void drive(const PlainDescriptor& d) {
+        std::string_view note;
+        if (d.ascq == 0 && d.asc == 0x81) note = " (Drive Present)";
+        if (d.ascq == 0 && d.asc == 0x82) note = " (Drive Not Present)";
+        head(d, "\n\nDrive Address ", "\n Drive State ................... ", note);
+        robotAccess(d);
+        sourceAndInversion(d);
+        add("\n Same Bus as Medium Changer .... ");
+        yesNo((d.driveFlags & 0x80) == 0);
+        add("\n SCSI Bus Address .............. ");
+        numberOrNone((d.driveFlags & 0x20) != 0, d.busAddress);
+        add("\n Logical Unit Number ........... ");
+        numberOrNone((d.driveFlags & 0x10) != 0, d.driveFlags & 7u);
+        volumeTag(d);
+    }
+
+    std::string text_;
+};
+
+// The text the plain printer writes for the library's data, which the library's report must
+// equal byte for byte.
+std::string plainText(const std::vector<std::uint8_t>& data) {
+    return PlainPrinter().print(minimalDecode(data));
 }
 
-std::string minimalPrint(const std::vector<PlainDescriptor>& descriptors) {
-    std::string text;
-    for (const PlainDescriptor& d : descriptors) printDescriptor(d, text);
-    return text;
+std::string reportText(std::vector<std::uint8_t>& data) {
+    ChangerElementStatusData report(data.data(), std::uint32_t(data.size()), true);
+    report.decodeData();
+    return report.toString("");
 }
 
 // ---------------------------------------------------------------- the benchmarks
@@ -207,14 +264,13 @@ std::string minimalPrint(const std::vector<PlainDescriptor>& descriptors) {
 void Decode(benchmark::State& state) {
     logger->setLogLevel(LOG_LEVEL_OFF);
     std::vector<std::uint8_t> data = zekbench::libraryStatus(std::uint32_t(state.range(0)));
-    unsigned pages = 0;
     for (auto _ : state) {
         ChangerElementStatusData report(data.data(), std::uint32_t(data.size()), true);
         report.decodeData();
-        pages = report.getNumberElementStatusPages();
-        benchmark::DoNotOptimize(pages);
+        benchmark::DoNotOptimize(report.getNumberElementStatusPages());
     }
-    if (pages != 4) state.SkipWithError("not four pages");
+    if (reportText(data) != plainText(data))
+        state.SkipWithError("the decoded report's text differs from the plain printer's");
 }
 
 void MinimalDecoder(benchmark::State& state) {
@@ -239,20 +295,22 @@ void Report(benchmark::State& state) {
         text = report.toString("");
         benchmark::DoNotOptimize(text.data());
     }
-    if (text != minimalPrint(minimalDecode(data)))
-        state.SkipWithError("the minimal printer's text differs from the report");
+    if (text != plainText(data))
+        state.SkipWithError("the report's text differs from the plain printer's");
 }
 
-void MinimalPrinter(benchmark::State& state) {
+// The same text from structs decoded once, before the loop.
+void PlainPrint(benchmark::State& state) {
     std::vector<std::uint8_t> data = zekbench::libraryStatus(std::uint32_t(state.range(0)));
     std::vector<PlainDescriptor> descriptors = minimalDecode(data);
-    std::size_t textLength = 0;
+    PlainPrinter printer;
+    std::string text;
     for (auto _ : state) {
-        std::string text = minimalPrint(descriptors);
-        textLength = text.size();
+        text = printer.print(descriptors);
         benchmark::DoNotOptimize(text.data());
     }
-    if (textLength == 0) state.SkipWithError("no text");
+    if (text != reportText(data))
+        state.SkipWithError("the plain printer's text differs from the report");
 }
 
 BENCHMARK(Decode)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
@@ -262,59 +320,43 @@ BENCHMARK(MinimalDecoder)
     ->Arg(kSizes[2])
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Report)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond);
-BENCHMARK(MinimalPrinter)
+BENCHMARK(PlainPrint)
     ->Arg(kSizes[0])
     ->Arg(kSizes[1])
     ->Arg(kSizes[2])
     ->Unit(benchmark::kMicrosecond);
 
-// Shows the results as usual and keeps each run's time per iteration, in nanoseconds.
-class PerElementReporter : public benchmark::ConsoleReporter {
-  public:
-    PerElementReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                nanoseconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * 1000.0;  // reported in us
-    }
-    // Nanoseconds per element of a benchmark at a size, 0 when it did not run.
-    double perElement(const char* name, std::int64_t size) const {
-        auto found = nanoseconds.find(name + ("/" + std::to_string(size)));
-        return found == nanoseconds.end() ? 0.0 : found->second / double(size);
-    }
-    std::map<std::string, double> nanoseconds;
-};
+// Nanoseconds per element of a benchmark at a size, 0 when it failed or did not run.
+double perElement(const zekbench::CheckingReporter& reporter, const char* name, std::int64_t size) {
+    return reporter.nanoseconds(name + ("/" + std::to_string(size))) / double(size);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    PerElementReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    zekbench::CheckingReporter reporter;
+    if (!zekbench::runBenchmarks(argc, argv, reporter)) return 1;
     for (std::int64_t size : kSizes) {
-        double decoded = reporter.perElement("Decode", size);
-        double minimalDecoded = reporter.perElement("MinimalDecoder", size);
-        double reported = reporter.perElement("Report", size);
-        double minimalPrinted = reporter.perElement("MinimalPrinter", size);
-        if (decoded <= 0 || minimalDecoded <= 0 || reported <= 0 || minimalPrinted <= 0) continue;
+        double decoded = perElement(reporter, "Decode", size);
+        double minimalDecoded = perElement(reporter, "MinimalDecoder", size);
+        double reported = perElement(reporter, "Report", size);
+        double plainPrinted = perElement(reporter, "PlainPrint", size);
+        if (decoded <= 0 || minimalDecoded <= 0 || reported <= 0 || plainPrinted <= 0) continue;
         std::printf(
             "%6lld elements: decode %.1f ns/element, minimal decoder %.1f ns/element, report %.1f "
-            "ns/element, minimal printer %.1f ns/element\n",
-            static_cast<long long>(size), decoded, minimalDecoded, reported, minimalPrinted);
+            "ns/element, plain printer %.1f ns/element\n",
+            static_cast<long long>(size), decoded, minimalDecoded, reported, plainPrinted);
         std::printf("decode / minimal decoder: %.2f\n", decoded / minimalDecoded);
-        std::printf("report / minimal printer: %.2f\n", reported / minimalPrinted);
+        std::printf("report / plain printer: %.2f\n", reported / plainPrinted);
     }
     std::int64_t smallest = kSizes[0], largest = kSizes[std::size(kSizes) - 1];
     for (const char* name : {"Decode", "Report"}) {
-        double first = reporter.perElement(name, smallest),
-               last = reporter.perElement(name, largest);
+        double first = perElement(reporter, name, smallest),
+               last = perElement(reporter, name, largest);
         if (first > 0 && last > 0)
             std::printf("%s per element, %lld / %lld elements: %.2f\n", name,
                         static_cast<long long>(largest), static_cast<long long>(smallest),
                         last / first);
     }
-    return 0;
+    return reporter.exitCode();
 }
