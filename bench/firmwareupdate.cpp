@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/CheckingReporter.h"
 #include "core/Logger.h"
 #include "sim/Machine.h"
 #include "sim/Microcode.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kImageSize = 16u << 20;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kRebootSeconds = 40;
+constexpr const char* kNewLevel = "E1A0";
 
 // The procedure's waits around a drive that is silent for `reboot` seconds after the last piece:
 // 15 s, then 5 s per silent pass of two TEST UNIT READY commands, 1 s once sense data come back,
@@ -63,7 +65,7 @@ void writeImage(const fs::path& file, const std::string& product) {
         crc = sim::crc32(chunk.data(), std::min<std::size_t>(chunk.size(), bodySize - done), crc);
     }
     std::ofstream out(file, std::ios::binary);
-    auto header = sim::microcodeHeader(product, "E1A0", bodySize, crc);
+    auto header = sim::microcodeHeader(product, kNewLevel, bodySize, crc);
     out.write(reinterpret_cast<const char*>(header.data()), header.size());
     for (std::uint32_t done = 0; done < bodySize; done += chunk.size()) {
         for (std::size_t i = 0; i < chunk.size(); ++i)
@@ -93,7 +95,8 @@ void BM_UpdateSixteenMiBImage(benchmark::State& state) {
     scanScsiBus(4);
     std::string key;
     if (!listOfSupportedDevices.empty()) getProductString(listOfSupportedDevices[0], key);
-    std::ofstream("Config.txt") << key << " fw.bin E1A0\n";
+    std::ofstream("Config.txt") << key << " fw.bin " << kNewLevel << "\n";
+    if (key.empty()) state.SkipWithError("the scan found no supported drive");
 
     long baselineKilobytes = peakResidentKilobytes();
     double virtualSeconds = 0;
@@ -119,7 +122,9 @@ void BM_UpdateSixteenMiBImage(benchmark::State& state) {
     state.counters["virtual_s"] = virtualSeconds;
     state.counters["reboot_plus_prescribed_s"] = prescribedSeconds(kRebootSeconds);
     state.counters["virtual_over_prescribed"] = virtualSeconds / prescribedSeconds(kRebootSeconds);
-    state.counters["failed_updates"] = failures;
+    if (failures != 0) state.SkipWithError("an update failed");
+    if (drive->identity().revision != kNewLevel)
+        state.SkipWithError("the drive did not come back at the new level");
 
     jorvFini();
     fs::current_path(previous);
@@ -131,4 +136,8 @@ BENCHMARK(BM_UpdateSixteenMiBImage)->Unit(benchmark::kMillisecond)->Iterations(3
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    zekbench::CheckingReporter reporter;
+    if (!zekbench::runBenchmarks(argc, argv, reporter)) return 1;
+    return reporter.exitCode();
+}

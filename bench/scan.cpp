@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/CheckingReporter.h"
 #include "core/Logger.h"
 #include "scan/DeviceController.h"
 #include "sim/Machine.h"
@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kTargets = 8;
 constexpr int kLuns = 2;
+constexpr int kFewPorts = 1;
+constexpr int kManyPorts = 16;
 
 bool buildMachine(int ports) {
     std::ostringstream text;
@@ -53,36 +55,30 @@ void ScanPorts(benchmark::State& state) {
     controller.clearDeviceList();
 }
 
-BENCHMARK(ScanPorts)->Arg(1)->Arg(16)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanPorts)
+    ->Arg(kFewPorts)
+    ->Arg(kManyPorts)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
-// Shows the results as usual and keeps the CPU time per listed device of each run.
-class PerDeviceReporter : public benchmark::ConsoleReporter {
-  public:
-    PerDeviceReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto devices = run.counters.find("devices");
-            if (run.error_occurred || devices == run.counters.end() || devices->second.value <= 0)
-                continue;
-            perDevice[static_cast<int>(devices->second.value)] =
-                run.GetAdjustedCPUTime() / devices->second.value;
-        }
-    }
-    std::map<int, double> perDevice;  // by the number of devices listed
-};
+// CPU time per listed device of a scan of `ports` ports, 0 when it failed or did not run.
+double cpuPerDevice(const zekbench::CheckingReporter& reporter, int ports) {
+    const benchmark::BenchmarkReporter::Run* run =
+        reporter.held("ScanPorts/" + std::to_string(ports) + "/process_time");
+    if (run == nullptr) return 0.0;
+    auto devices = run->counters.find("devices");
+    if (devices == run->counters.end() || devices->second.value <= 0) return 0.0;
+    return run->GetAdjustedCPUTime() / devices->second.value;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    PerDeviceReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.perDevice.size() == 2 && reporter.perDevice.begin()->second > 0)
+    zekbench::CheckingReporter reporter;
+    if (!zekbench::runBenchmarks(argc, argv, reporter)) return 1;
+    double few = cpuPerDevice(reporter, kFewPorts), many = cpuPerDevice(reporter, kManyPorts);
+    if (few > 0 && many > 0)
         std::printf("CPU time per listed device, %d devices / %d devices: %.2f\n",
-                    reporter.perDevice.rbegin()->first, reporter.perDevice.begin()->first,
-                    reporter.perDevice.rbegin()->second / reporter.perDevice.begin()->second);
-    benchmark::Shutdown();
-    return 0;
+                    kManyPorts * kTargets * kLuns, kFewPorts * kTargets * kLuns, many / few);
+    return reporter.exitCode();
 }
