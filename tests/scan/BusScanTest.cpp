@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CaptureStdout.h"
+#include "LeftOpen.h"
 #include "core/Logger.h"
 #include "core/ZEKScsiTarget.h"
 #include "platform/scsi.h"
@@ -51,6 +52,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 class BusScan : public ::testing::Test {
   protected:
     ~BusScan() override {
+        zektest::expectNothingLeftOpen(controller);
         controller.clearDeviceList();
         zek::setScanBufferAllocator(nullptr);
     }

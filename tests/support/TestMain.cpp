@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "LeftOpen.h"
 #include "core/Logger.h"
 #include "scan/DeviceController.h"
 #include "sim/Machine.h"
@@ -19,13 +20,13 @@ class ResetBetweenTests : public ::testing::EmptyTestEventListener {
         sim::Machine::instance().reset();
     }
     // Every way through the library closes what it opened and frees what it allocated: no
-    // test may end with a handle of the simulated machine open or its LocalAlloc memory live.
+    // test may end with a device of the process-wide list or a handle of the simulated machine
+    // open, or its LocalAlloc memory live. Counted before the list is emptied.
     void OnTestEnd(const ::testing::TestInfo&) override {
         logger->setLogLevel(LOG_LEVEL_OFF);
+        zektest::expectNothingLeftOpen(deviceController);
         deviceController.clearDeviceList();
-        sim::Machine& machine = sim::Machine::instance();
-        EXPECT_EQ(machine.openHandleCount(), 0u) << "handles left open";
-        EXPECT_EQ(machine.liveLocalAllocations(), 0) << "LocalAlloc memory left";
+        EXPECT_EQ(sim::Machine::instance().liveLocalAllocations(), 0) << "LocalAlloc memory left";
     }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CaptureStdout.h"
+#include "LeftOpen.h"
 #include "TempWorkDir.h"
 #include "VpdTestUnit.h"
 #include "core/Logger.h"
@@ -63,6 +64,7 @@ protected:
         libraryMode = false;
     }
     void TearDown() override {
+        zektest::expectNothingLeftOpen(deviceController);
         jorvFini();
         automationReadyMode = true;
         libraryMode = false;

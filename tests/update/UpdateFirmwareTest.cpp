@@ -13,6 +13,7 @@
 
 #include "CaptureStdout.h"
 #include "DeletionRecord.h"
+#include "LeftOpen.h"
 #include "TempWorkDir.h"
 #include "core/Logger.h"
 #include "core/ZEKScsiTarget.h"
@@ -49,7 +50,10 @@ std::string trailer() {
 class FirmwareUpdate : public ::testing::Test {
   protected:
     void SetUp() override { logger->setLogLevel(LOG_LEVEL_DEBUG); }
-    void TearDown() override { jorvFini(); }
+    void TearDown() override {
+        zektest::expectNothingLeftOpen(deviceController);
+        jorvFini();
+    }
 
     // A drive of the given generation at target `target` of port `port`, without a cartridge.
     std::shared_ptr<sim::TapeDrive> addDrive(int port, std::uint8_t target,
