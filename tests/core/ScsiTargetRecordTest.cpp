@@ -15,7 +15,7 @@ namespace {
 // A device object with every field of its record set away from the initial values.
 ScsiTarget describedTarget() {
     ScsiTarget target;
-    target.setModelName("ULTRIUM-TD9     ");
+    target.setModelName("ZEKDRV-ULT9     ");
     target.setVendorName("ZEK     ");
     target.setFirmwareVersion("Q3B1");
     target.setSerialNumber("10WT012345");
@@ -160,7 +160,7 @@ TEST(ScsiTargetCompare, EqualityLooksAtTheDescriptionOnly) {
     };
     const Case cases[] = {
         {"device type", [](ScsiTarget& t) { t.setDeviceTyp(0x08); }, false},
-        {"model", [](ScsiTarget& t) { t.setModelName("ULTRIUM-TD9    "); }, false},
+        {"model", [](ScsiTarget& t) { t.setModelName("ZEKDRV-ULT9    "); }, false},
         {"vendor", [](ScsiTarget& t) { t.setVendorName("ZEK"); }, false},
         {"firmware", [](ScsiTarget& t) { t.setFirmwareVersion("Q3B2"); }, false},
         {"driver name", [](ScsiTarget& t) { t.setDriverName("\\\\.\\scsi3:"); }, false},

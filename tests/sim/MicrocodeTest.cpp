@@ -80,7 +80,7 @@ std::vector<sim::ScsiReply> sendPieces(sim::Microcode& microcode,
 class MicrocodeTest : public ::testing::Test {
   protected:
     MicrocodeTest() {
-        identity.product = "ULTRIUM-HH8";
+        identity.product = "ZEKDRV-ULT8";
         identity.revision = "D3I0";
     }
 
@@ -90,7 +90,7 @@ class MicrocodeTest : public ::testing::Test {
     }
 
     std::vector<std::uint8_t> goodImage(std::size_t bodySize = 70000) {
-        return sim::buildMicrocodeImage("ULTRIUM-HH8", "E1A0", body(bodySize));
+        return sim::buildMicrocodeImage("ZEKDRV-ULT8", "E1A0", body(bodySize));
     }
 
     sim::UnitIdentity identity;
@@ -159,12 +159,12 @@ TEST_F(MicrocodeTest, WrongOrDamagedImagesAreRejectedWhereTheDriveFindsTheFault)
         {"wrong magic", [](auto& image, auto&) { image[0] = 'X'; }, 0x02, 0x04, 0, 0x82, 0x83},
         {"other product",
          [](auto& image, auto&) {
-             image = sim::buildMicrocodeImage("ULTRIUM-HH7", "E1A0", body(70000));
+             image = sim::buildMicrocodeImage("ZEKDRV-ULT7", "E1A0", body(70000));
          },
          0x02, 0x04, 0, 0x82, 0x83},
         {"other product found when the header completes",
          [](auto& image, auto& pieces) {
-             image = sim::buildMicrocodeImage("ULTRIUM-HH7", "E1A0", body(70000));
+             image = sim::buildMicrocodeImage("ZEKDRV-ULT7", "E1A0", body(70000));
              pieces = {{0, 32}, {32, 32}, {64, 100}};
          },
          0x02, 0x04, 1, 0x82, 0x83},
@@ -307,7 +307,7 @@ namespace {
 TEST(MicrocodeOnAPort, WriteBufferReachesTheDownloadAndTheRebootingUnitAnswersNothing) {
     auto& machine = sim::Machine::instance();
     auto unit = std::make_shared<sim::SpcUnit>();
-    unit->identity().product = "ULTRIUM-HH8";
+    unit->identity().product = "ZEKDRV-ULT8";
     unit->microcode().reboot().seconds = 20;
     machine.addPort(0).addUnit(0, 3, 0, unit);
     std::uint32_t error = 0;
@@ -319,7 +319,7 @@ TEST(MicrocodeOnAPort, WriteBufferReachesTheDownloadAndTheRebootingUnitAnswersNo
     target.setBusNumber(0);
     target.setTargetId(3);
     target.setLun(0);
-    std::vector<std::uint8_t> image = sim::buildMicrocodeImage("ULTRIUM-HH8", "E1A0", body(100));
+    std::vector<std::uint8_t> image = sim::buildMicrocodeImage("ZEKDRV-ULT8", "E1A0", body(100));
     ScsiCmdWriteBuffer download(0x02, 0x04, 0, static_cast<std::uint32_t>(image.size()));
     std::copy(image.begin(), image.end(), download.getIoData());
     ASSERT_EQ(target.scsiExecCDB(download), RC_CMD_OK);

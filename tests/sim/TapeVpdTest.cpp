@@ -28,7 +28,7 @@ bool libraryReadsReady(const std::string& model, std::vector<std::uint8_t> image
 TEST(TapeVpd, EveryFamilyKeepsItsFlagWhereTheLibraryLooks) {
     const char* models[] = {"ZT-FQ1", "ZT-FQ2", "ZT-FQ3", "ZU-KX3", "ZT-FQ4",
                             "ZU-KX4", "ZT-FQ5", "ZU-KX5", "ZT-FQ6", "ZU-KX6",
-                            "ZT-FQ7", "ZU-KX7", "ZT-FQ8", "ZU-KX8", "03592R52"};
+                            "ZT-FQ7", "ZU-KX7", "ZT-FQ8", "ZU-KX8", "6618R52"};
     for (const char* model : models) {
         auto layout = sim::vpdLayoutFor(model);
         ASSERT_TRUE(layout) << model;
