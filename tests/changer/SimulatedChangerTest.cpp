@@ -68,7 +68,7 @@ TEST_F(SimulatedChanger, StatusOfEveryElementWithTagsAndIdentifiers) {
     ASSERT_EQ(report.getNumberElementStatusPages(), 4);
     const unsigned short counts[] = {1, 4, 2, 20};  // address order: robot, station, drives, slots
     for (unsigned short p = 0; p < 4; ++p)
-        EXPECT_EQ(report.getElementStatusPage(p)->getNumberDescriptors(), counts[p]);
+        ASSERT_EQ(report.getElementStatusPage(p)->getNumberDescriptors(), counts[p]);
 
     auto* drive = dynamic_cast<DataTransferwDVCIDElemStatusDescriptor*>(report.getElementStatusPage(2)->getDescriptor(1));
     ASSERT_NE(drive, nullptr);
@@ -252,6 +252,7 @@ TEST_F(SimulatedChanger, ImportExportStationDoorAndOperator) {
     ASSERT_EQ(run(station), kGood);
     ChangerElementStatusData report(station.getIoData(), changer.GetTransferredDataLength(), false);
     report.decodeData();
+    ASSERT_EQ(report.getNumberElementStatusPages(), 1);
     auto* io = dynamic_cast<IOElemStatusDescriptor*>(report.getElementStatusPage(0)->getDescriptor(0));
     ASSERT_NE(io, nullptr);
     EXPECT_TRUE(io->isFull());

@@ -201,6 +201,7 @@ TEST_F(ScsiExecCdb, LargestTimeOutDoesNotWrapRound) {
     GenericScsiCommand tur(CDB_LENGTH_6);
     tur.setTimeOut(0xFFFFFFFEu);
     EXPECT_EQ(target_.scsiExecCDB(tur), RC_CMD_OK);
+    ASSERT_EQ(machine_.passThroughs().size(), 1u);
     EXPECT_EQ(machine_.passThroughs()[0].timeOutValue, 0xFFFFFFFFu);
 }
 
@@ -419,6 +420,7 @@ TEST_F(ScsiExecCdb, SenseLongerThanTheSenseAreaIsCutToIt) {
     GenericScsiCommand tur(CDB_LENGTH_6);
     tur.setSenseDataLength(200);
     EXPECT_EQ(target_.scsiExecCDB(tur), RC_CMD_ERROR);
+    ASSERT_EQ(machine_.passThroughs().size(), 1u);
     EXPECT_EQ(machine_.passThroughs()[0].senseInfoLength, 132);
     Bytes got(tur.getSenseData(), tur.getSenseData() + 200);
     EXPECT_EQ(Bytes(got.begin(), got.begin() + 132),
@@ -434,6 +436,7 @@ TEST_F(ScsiExecCdb, SenseLengthsUpToTheAreaGoOutAsTheyAre) {
         GenericScsiCommand tur(CDB_LENGTH_6);
         tur.setSenseDataLength(length);
         EXPECT_EQ(target_.scsiExecCDB(tur), RC_CMD_ERROR);
+        ASSERT_EQ(machine_.passThroughs().size(), 1u);
         EXPECT_EQ(machine_.passThroughs()[0].senseInfoLength, length);
         EXPECT_EQ(tur.getASC(), length >= 18 ? 0x24 : 0);
     }
@@ -462,7 +465,7 @@ TEST_F(ScsiExecCdb, CdbLengthOutsideOneToSixteenIsNotSent) {
         ReturnCode result = target_.scsiExecCDB(cmd);
         EXPECT_EQ(result, c.sent ? RC_CMD_OK : RC_CMD_ERROR);
         EXPECT_EQ(cmd.getExecutionStatus(), result);
-        EXPECT_EQ(machine_.passThroughs().size(), c.sent ? 1u : 0u);
+        ASSERT_EQ(machine_.passThroughs().size(), c.sent ? 1u : 0u);
         if (c.sent) {
             EXPECT_EQ(machine_.passThroughs()[0].cdb.size(), c.length);
         }

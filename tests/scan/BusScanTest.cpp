@@ -225,6 +225,7 @@ TEST_F(BusScan, LyingInquiryChainStaysInsideTheAnswer) {
     answer[20 + 4] = 36;
     answer[20 + 8] = 20;
     answer[20 + 12] = 0x01;
+    ASSERT_NE(machine.port(0), nullptr);
     machine.port(0)->setInquiryDataAnswer(answer);
     EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0);
     EXPECT_EQ(controller.getDeviceCount(), 0);

@@ -177,6 +177,7 @@ TEST_F(AddDevice, DeviceTypesFilterTheDevicesOpenedByAddress) {
     EXPECT_EQ(other.getDeviceCount(), 0);
     // A device opened by its driver path stays whatever its type.
     EXPECT_EQ(other.addDevice(9, 9, 9, 9, "\\\\.\\Tape0", 2, {}), 0);
+    ASSERT_EQ(other.getDeviceCount(), 1);
     EXPECT_EQ(other.getDevice(0)->getDeviceOpenMode(), 2u);
     other.clearDeviceList();
     controller.clearDeviceList();

@@ -33,7 +33,9 @@ TEST(BusRescan, UnitThatDroppedOffComesBackOnlyAfterARescan) {
     call.code = win::IOCTL_SCSI_RESCAN_BUS;
     EXPECT_TRUE(machine.deviceIoControl(handle, call));
     EXPECT_EQ(unitsListed(port), 2);
-    EXPECT_TRUE(port.find(0, 2, 0)->present);
+    const sim::UnitSlot* back = port.find(0, 2, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->present);
     EXPECT_EQ(unit->rescans, 1);
     machine.closeHandle(handle);
 }

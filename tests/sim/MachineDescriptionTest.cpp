@@ -68,10 +68,14 @@ cartridge lib 0x0400 VOL001L9
     ASSERT_NE(claimed, nullptr);
     EXPECT_TRUE(claimed->claimed);
     EXPECT_EQ(claimed->unit->inquiryData()[0], 0x01);
-    EXPECT_FALSE(port->find(0, 2, 1)->present);
-    EXPECT_TRUE(port->find(0, 3, 0)->claimed);
-    EXPECT_FALSE(port->find(0, 7, 0)->claimed);
-    std::vector<std::uint8_t> disk = port->find(0, 7, 0)->unit->inquiryData();
+    const sim::UnitSlot* absent = port->find(0, 2, 1);
+    const sim::UnitSlot* claimedTape = port->find(0, 3, 0);
+    const sim::UnitSlot* diskSlot = port->find(0, 7, 0);
+    ASSERT_TRUE(absent != nullptr && claimedTape != nullptr && diskSlot != nullptr);
+    EXPECT_FALSE(absent->present);
+    EXPECT_TRUE(claimedTape->claimed);
+    EXPECT_FALSE(diskSlot->claimed);
+    std::vector<std::uint8_t> disk = diskSlot->unit->inquiryData();
     EXPECT_EQ(std::string(disk.begin() + 16, disk.begin() + 24), "BIG DISK");
 
     EXPECT_EQ(machine.dosDeviceNames(),
@@ -218,7 +222,7 @@ TEST(MachineDescription, ReadsAFile) {
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.error, "cannot read machine.txt");
     dir.write("machine.txt", "port 0\nunit 0 0 1 0 lto gen=8\n");
-    EXPECT_TRUE(sim::loadMachineDescriptionFile("machine.txt").ok);
+    ASSERT_TRUE(sim::loadMachineDescriptionFile("machine.txt").ok);
     EXPECT_EQ(sim::Machine::instance().port(0)->units().size(), 1u);
 
     std::filesystem::create_directory(dir.path() / "machines");

@@ -236,7 +236,9 @@ TEST_F(SimMachine, AbsentOrDroppedUnitIsNotConnected) {
     EXPECT_FALSE(tur.send(handle));
     EXPECT_EQ(win::GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
 
-    machine_.port(0)->find(0, 0, 0)->present = false;
+    sim::UnitSlot* dropped = machine_.port(0)->find(0, 0, 0);
+    ASSERT_NE(dropped, nullptr);
+    dropped->present = false;
     PassThrough again(Bytes(6, 0));
     EXPECT_FALSE(again.send(handle));
     EXPECT_EQ(win::GetLastError(), ERROR_DEVICE_NOT_CONNECTED);

@@ -32,7 +32,9 @@ TEST(TapeVpd, EveryFamilyKeepsItsFlagWhereTheLibraryLooks) {
     for (const char* model : models) {
         auto layout = sim::vpdLayoutFor(model);
         ASSERT_TRUE(layout) << model;
-        EXPECT_EQ(layout->bufferId, zek::findAutomationReadyModel(model)->bufferId) << model;
+        const auto* libraryLayout = zek::findAutomationReadyModel(model);
+        ASSERT_NE(libraryLayout, nullptr) << model;
+        EXPECT_EQ(layout->bufferId, libraryLayout->bufferId) << model;
         EXPECT_TRUE(libraryReadsReady(model, sim::vpdImage(*layout, true))) << model;
         EXPECT_FALSE(libraryReadsReady(model, sim::vpdImage(*layout, false))) << model;
     }

@@ -302,7 +302,9 @@ TEST_F(ScanScsiBusTest, SecondScanAfterADeviceWasRemoved) {
     add(1, 2, kFq3);
     EXPECT_EQ(scan(), 0);
     EXPECT_EQ(listOfSupportedDevices.size(), 2u);
-    sim::Machine::instance().port(0)->find(0, 3, 0)->present = false;
+    sim::UnitSlot* removed = sim::Machine::instance().port(0)->find(0, 3, 0);
+    ASSERT_NE(removed, nullptr);
+    removed->present = false;
     EXPECT_EQ(scan(), 0);
     ASSERT_EQ(listOfSupportedDevices.size(), 1u);
     EXPECT_EQ(inventory(), asWritten(kHead +

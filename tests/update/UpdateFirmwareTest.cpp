@@ -306,6 +306,8 @@ TEST_F(FirmwareUpdate, ReadyWaitStates) {
         std::int64_t before = seconds();
         UpdateFirmware update;
         ASSERT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+        ASSERT_EQ(listOfSupportedDevices.size(), 1u);
+        ASSERT_NE(listOfSupportedDevices[0], nullptr);
         listOfSupportedDevices[0]->openDevice();
         sim::Machine::instance().clearRecords();
         EXPECT_EQ(update.wait4DriveReady(listOfSupportedDevices[0]), c.result);
