@@ -856,6 +856,51 @@ TEST_F(FirmwareUpdate, AllDevicesKeepTheLastFailure) {
     EXPECT_EQ(updateFirmwareAllDevices(0, false), 4);
 }
 
+// Two failing drives around one that updates: the result is the failure of the later drive in
+// scan order, whichever code is larger, and each drive has its element in scan order.
+TEST_F(FirmwareUpdate, AllDevicesWithTwoFailuresGiveTheLaterOne) {
+    const struct {
+        const char* name;
+        bool firstImageMissing;  // else the first image is refused; the third is the other one
+        int result;
+    } cases[] = {
+        {"refused image, then a missing one", false, 2},
+        {"missing image, then a refused one", true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jorvFini();
+        sim::Machine::instance().reset();
+        auto first = addDrive(0, 1, "ZK00000001", 8);
+        auto second = addDrive(0, 2, "ZK00000002", 7);
+        auto third = addDrive(0, 3, "ZK00000003", 6);
+        configure(
+            {keyOf(8) + " fw8.bin E1A0", keyOf(7) + " fw7.bin E1A0", keyOf(6) + " fw6.bin E1A0"});
+        std::error_code ignored;
+        for (const char* name : {"fw8.bin", "fw6.bin"}) fs::remove(dir.path() / name, ignored);
+        writeImage("fw7.bin", 7, "E1A0", 1000);
+        // The refused image is made for another drive; the missing one is not written.
+        writeImage(c.firstImageMissing ? "fw6.bin" : "fw8.bin", 7, "E1A0", 1000);
+        scan();
+        ASSERT_EQ(listOfSupportedDevices.size(), 3u);
+
+        EXPECT_EQ(updateFirmwareAllDevices(0, false), c.result);
+        const std::string refused = "Firmware update failed";
+        const std::string missing = "Invalid file name";
+        EXPECT_EQ(dir.readText("scsiExe.txt"),
+                  header() +
+                      element(keyOf(8), "0,0,1,0", c.firstImageMissing ? 2 : 4,
+                              c.firstImageMissing ? missing : refused) +
+                      element(keyOf(7), "0,0,2,0", 0, "Firmware update successful") +
+                      element(keyOf(6), "0,0,3,0", c.firstImageMissing ? 4 : 2,
+                              c.firstImageMissing ? refused : missing) +
+                      trailer());
+        EXPECT_EQ(first->identity().revision, "D3I0");
+        EXPECT_EQ(second->identity().revision, "E1A0");
+        EXPECT_EQ(third->identity().revision, "D3I0");
+    }
+}
+
 TEST_F(FirmwareUpdate, EmptyListGivesAnEmptyReport) {
     EXPECT_EQ(updateFirmwareAllDevices(0, false), 0);
     EXPECT_EQ(dir.readText("scsiExe.txt"), header() + trailer());
