@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,7 +14,6 @@
 #include "core/Logger.h"
 #include "core/ScsiTarget.h"
 #include "core/ZEKScsiTarget.h"
-#include "core/ZEKTapeDriverCommands.h"
 #include "core/ZEKTapeTwins.h"
 #include "platform/scsi.h"
 #include "platform/zekdriver.h"
