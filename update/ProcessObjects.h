@@ -12,7 +12,8 @@
 
 extern "C" {
 // The supported devices of the last scan, in scan order: borrowed from the device list. An
-// entry whose device object the device list deleted since is null.
+// entry whose device object left the device list since (deleted, or handed back to a caller of
+// removeDevice) is null.
 extern std::vector<ScsiTarget*> listOfSupportedDevices;
 // Switched by Devlist.txt, read by the product key; never reset while the library is loaded.
 extern bool automationReadyMode;
