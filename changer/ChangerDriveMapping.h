@@ -3,6 +3,7 @@
 // transfer elements.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "changer/ChangerLibraryBaseCommands.h"
@@ -11,14 +12,15 @@
 class DeviceController;
 
 class ChangerDriveMapping : public ChangerLibraryBaseCommands {
-public:
+  public:
     ChangerDriveMapping();
 
     // Appends one record per drive found in a changer; the vector is not emptied first.
     void getMapping(DeviceController& devices, std::vector<DriveMapping>& mapping);
 
-private:
-    void mapChanger(DeviceController& devices, ScsiTarget& changer, std::vector<DriveMapping>& mapping);
-    void matchDrives(DeviceController& devices, ScsiTarget& changer, unsigned char* block, std::uint32_t length,
-                     std::vector<DriveMapping>& mapping);
+  private:
+    void mapChanger(DeviceController& devices, ScsiTarget& changer,
+                    std::vector<DriveMapping>& mapping);
+    void matchDrives(DeviceController& devices, ScsiTarget& changer, unsigned char* block,
+                     std::uint32_t length, std::vector<DriveMapping>& mapping);
 };

@@ -34,13 +34,19 @@ ElemStatusDescriptor::ElemStatusDescriptor() = default;
 
 ElemStatusDescriptor::ElemStatusDescriptor(unsigned char* data, win::ULONG length,
                                            unsigned short descLength, bool primVolTag,
-                                           bool altVolTag)
-    : primVolTagValid_(primVolTag),
-      volumeTag_(),
-      data_(data),
-      length_(length),
-      descLength_(descLength),
-      altVolTagValid_(altVolTag) {}
+                                           bool altVolTag) {
+    record(data, length, descLength, primVolTag, altVolTag);
+}
+
+void ElemStatusDescriptor::record(unsigned char* data, std::uint32_t length,
+                                  unsigned short descLength, bool primVolTag, bool altVolTag) {
+    primVolTagValid_ = primVolTag;
+    volumeTag_.clear();
+    data_ = data;
+    length_ = length;
+    descLength_ = descLength;
+    altVolTagValid_ = altVolTag;
+}
 
 ElemStatusDescriptor::~ElemStatusDescriptor() = default;
 
@@ -119,12 +125,6 @@ StorageElemStatusDescriptor::StorageElemStatusDescriptor(unsigned char* data, wi
     decodeData();
 }
 
-StorageElemStatusDescriptor::StorageElemStatusDescriptor(DecodedBySubclass, unsigned char* data,
-                                                         std::uint32_t length,
-                                                         unsigned short descLength, bool primVolTag,
-                                                         bool altVolTag)
-    : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {}
-
 void StorageElemStatusDescriptor::decodeData() {
     if (!hasDescriptorData()) return;
     ElemStatusDescriptor::decodeData();
@@ -134,9 +134,8 @@ void StorageElemStatusDescriptor::decodeData() {
 
 StorageWithDVCIDElemStatusDescriptor::StorageWithDVCIDElemStatusDescriptor(
     unsigned char* data, win::ULONG length, unsigned short descLength, bool primVolTag,
-    bool altVolTag)
-    : StorageElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag,
-                                  altVolTag) {
+    bool altVolTag) {
+    record(data, length, descLength, primVolTag, altVolTag);
     decodeData();
 }
 
@@ -179,11 +178,6 @@ IOElemStatusDescriptor::IOElemStatusDescriptor(unsigned char* data, win::ULONG l
     decodeData();
 }
 
-IOElemStatusDescriptor::IOElemStatusDescriptor(DecodedBySubclass, unsigned char* data,
-                                               std::uint32_t length, unsigned short descLength,
-                                               bool primVolTag, bool altVolTag)
-    : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {}
-
 void IOElemStatusDescriptor::decodeData() {
     if (!hasDescriptorData()) return;
     ElemStatusDescriptor::decodeData();
@@ -196,8 +190,8 @@ void IOElemStatusDescriptor::decodeData() {
 
 IOElemwDVCIDStatusDescriptor::IOElemwDVCIDStatusDescriptor(unsigned char* data, win::ULONG length,
                                                            unsigned short descLength,
-                                                           bool primVolTag, bool altVolTag)
-    : IOElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag, altVolTag) {
+                                                           bool primVolTag, bool altVolTag) {
+    record(data, length, descLength, primVolTag, altVolTag);
     decodeData();
 }
 
@@ -243,15 +237,6 @@ DataTransferElemStatusDescriptor::DataTransferElemStatusDescriptor(unsigned char
     decodeData();
 }
 
-DataTransferElemStatusDescriptor::DataTransferElemStatusDescriptor(DecodedBySubclass,
-                                                                   unsigned char* data,
-                                                                   std::uint32_t length,
-                                                                   unsigned short descLength,
-                                                                   bool primVolTag, bool altVolTag)
-    : ElemStatusDescriptor(data, length, descLength, primVolTag, altVolTag) {
-    logger->logDebug("SCSI", 0, "DataTransferElemStatusDescriptor::decodeData");
-}
-
 void DataTransferElemStatusDescriptor::decodeData() {
     logger->logDebug("SCSI", 0, "DataTransferElemStatusDescriptor::decodeData");
     if (!hasDescriptorData()) return;
@@ -267,9 +252,10 @@ void DataTransferElemStatusDescriptor::decodeData() {
 
 DataTransferwDVCIDElemStatusDescriptor::DataTransferwDVCIDElemStatusDescriptor(
     unsigned char* data, win::ULONG length, unsigned short descLength, bool primVolTag,
-    bool altVolTag)
-    : DataTransferElemStatusDescriptor(DecodedBySubclass{}, data, length, descLength, primVolTag,
-                                       altVolTag) {
+    bool altVolTag) {
+    record(data, length, descLength, primVolTag, altVolTag);
+    // The line the decoding constructor of the drive descriptor writes before it decodes.
+    logger->logDebug("SCSI", 0, "DataTransferElemStatusDescriptor::decodeData");
     decodeData();
 }
 

@@ -9,10 +9,6 @@
 
 #include "platform/win.h"
 
-// Marks the decoding constructor a subclass runs first: it records the values, and the
-// subclass's own decoding (which runs this class's) decodes the descriptor once.
-struct DecodedBySubclass {};
-
 class ElemStatusDescriptor {
   public:
     ElemStatusDescriptor();
@@ -45,6 +41,10 @@ class ElemStatusDescriptor {
     std::string srcElemAddressToString() const;
 
   protected:
+    // What the recording constructor does, for a subclass whose own decoding (which runs its
+    // bases') decodes the descriptor once, after its bases were built without decoding.
+    void record(unsigned char* data, std::uint32_t length, unsigned short descLength,
+                bool primVolTag, bool altVolTag);
     // Whether the buffer holds enough of this descriptor to decode it.
     bool hasDescriptorData() const;
     // Offset of the device identifier block: after the volume tags the page carries.
@@ -109,8 +109,6 @@ class StorageElemStatusDescriptor : public ElemStatusDescriptor {
     void decodeData() override;
 
   protected:
-    StorageElemStatusDescriptor(DecodedBySubclass, unsigned char* data, std::uint32_t length,
-                                unsigned short descLength, bool primVolTag, bool altVolTag);
     // The storage lines at the end of `text`.
     void appendStorageText(std::string& text);
 
@@ -161,8 +159,6 @@ class IOElemStatusDescriptor : public ElemStatusDescriptor {
     void decodeData() override;
 
   protected:
-    IOElemStatusDescriptor(DecodedBySubclass, unsigned char* data, std::uint32_t length,
-                           unsigned short descLength, bool primVolTag, bool altVolTag);
     // The import/export lines at the end of `text`.
     void appendImportExportText(std::string& text);
 
@@ -224,9 +220,6 @@ class DataTransferElemStatusDescriptor : public ElemStatusDescriptor {
     std::string scsiBusAddressToString() const;
 
   protected:
-    // Writes this class's decoding line, as its decoding constructor does.
-    DataTransferElemStatusDescriptor(DecodedBySubclass, unsigned char* data, std::uint32_t length,
-                                     unsigned short descLength, bool primVolTag, bool altVolTag);
     // The text with an optional note right after the ASC/ASCQ value.
     std::string driveText(const char* ascNote);
 

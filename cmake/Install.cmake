@@ -4,19 +4,35 @@
 # the platform.
 include(CMakePackageConfigHelpers)
 
-# The library's headers (tests/interface compiles each as a host would), and on the simulated
-# platform those of the machine a host builds first.
+# The headers a host includes: those of the library's folders but its own helpers (namespace
+# zek), which no such header includes. tests/interface compiles each of these alone, from a
+# folder that holds only them. On the simulated platform the headers of the machine a host
+# builds first come with them.
 set(ZEK_LIBRARY_HEADER_FOLDERS core scan update tape changer platform)
-set(ZEK_PUBLIC_HEADER_FOLDERS ${ZEK_LIBRARY_HEADER_FOLDERS})
+set(ZEK_PRIVATE_HEADERS
+    core/AdapterBusInfo.h core/Bytes.h core/ModePageCdb.h core/ReturnedData.h core/TypeName.h
+    core/WinText.h scan/ScanBuffers.h update/ConfigFileReader.h update/ExecutionReport.h
+    update/InventoryReport.h update/ProductKeyChecks.h update/XmlEscape.h tape/ModePageSteps.h
+    tape/TapeFields.h tape/TapeParameterPages.h changer/ZEKChangerDriver.h)
+set(header_patterns)
+foreach(folder ${ZEK_LIBRARY_HEADER_FOLDERS})
+    list(APPEND header_patterns ${folder}/*.h)
+endforeach()
+file(GLOB ZEK_PUBLIC_HEADERS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${header_patterns})
+foreach(header ${ZEK_PRIVATE_HEADERS})
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${header})
+        message(FATAL_ERROR "${header} of ZEK_PRIVATE_HEADERS does not exist")
+    endif()
+endforeach()
+list(REMOVE_ITEM ZEK_PUBLIC_HEADERS ${ZEK_PRIVATE_HEADERS})
+set(installed_headers ${ZEK_PUBLIC_HEADERS})
 if(ZEK_PLATFORM STREQUAL "simulated")
-    list(APPEND ZEK_PUBLIC_HEADER_FOLDERS sim)
+    file(GLOB_RECURSE machine_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} sim/*.h)
+    list(APPEND installed_headers ${machine_headers})
 endif()
-foreach(folder ${ZEK_PUBLIC_HEADER_FOLDERS})
-    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${folder}/*.h)
-    foreach(header ${headers})
-        get_filename_component(subfolder ${header} DIRECTORY)
-        install(FILES ${header} DESTINATION ${ZEK_INSTALL_INCLUDEDIR}/${subfolder})
-    endforeach()
+foreach(header ${installed_headers})
+    get_filename_component(subfolder ${header} DIRECTORY)
+    install(FILES ${header} DESTINATION ${ZEK_INSTALL_INCLUDEDIR}/${subfolder})
 endforeach()
 
 install(TARGETS zekltojorv EXPORT zekltojorvTargets

@@ -1,12 +1,13 @@
 // INQUIRY: standard data or a vital product data page.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/ScsiCommand.h"
 
 class ScsiCmdInquiry : public GenericScsiCommand {
-public:
+  public:
     ScsiCmdInquiry(unsigned char pageCode, bool evpd, unsigned short allocationLength);
 
     // Page 0 also clears the EVPD bit.
@@ -23,7 +24,7 @@ public:
     // The driver twin, ZEKScsiCmdInquiry.
     ZEKScsiCommand* createZEKCommand() override;
 
-private:
+  private:
     bool isStandardInquiry() const;
     std::string dataText(std::uint32_t offset, std::uint32_t width) const;
 };

@@ -22,6 +22,9 @@ constexpr std::size_t CHANGER_VOLUME_ID_SIZE = 36;
 
 #ifdef ZEK_PLATFORM_NATIVE
 
+// <windows.h> leaves it out under WIN32_LEAN_AND_MEAN, which a host may define.
+#include <winioctl.h>
+
 namespace win {
 
 using ::AllElements;
@@ -47,6 +50,8 @@ using ::GET_CHANGER_PARAMETERS;
 }  // namespace win
 
 #else  // simulated platform
+
+#include "platform/simulated.h"
 
 constexpr win::DWORD IOCTL_CHANGER_GET_PARAMETERS = 0x00304000u;
 constexpr win::DWORD IOCTL_CHANGER_SET_ACCESS = 0x0030C010u;

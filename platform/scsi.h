@@ -64,6 +64,9 @@ static_assert(offsetof(SCSI_PASS_THROUGH_DIRECT_WITH_SENSE, SenseArea) == 60);
 // The adapter property query of the storage stack: <windows.h>'s own on the native platform.
 #ifdef ZEK_PLATFORM_NATIVE
 
+// <windows.h> leaves it out under WIN32_LEAN_AND_MEAN, which a host may define.
+#include <winioctl.h>
+
 namespace win {
 
 using ::PropertyStandardQuery;
@@ -74,6 +77,8 @@ using ::StorageAdapterProperty;
 }  // namespace win
 
 #else  // simulated platform
+
+#include "platform/simulated.h"
 
 constexpr win::DWORD IOCTL_STORAGE_QUERY_PROPERTY = 0x002D1400u;
 

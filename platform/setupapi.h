@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/win.h"
 
@@ -35,6 +36,8 @@ using ::SetupDiOpenDevRegKey;
 }  // namespace win
 
 #else  // simulated platform
+
+#include "platform/simulated.h"
 
 namespace win {
 using HDEVINFO = void*;

@@ -35,6 +35,8 @@ using ::WriteTapemark;
 
 #else  // simulated platform
 
+#include "platform/simulated.h"
+
 // WriteTapemark types.
 constexpr win::DWORD TAPE_SETMARKS = 0;
 constexpr win::DWORD TAPE_FILEMARKS = 1;

@@ -63,6 +63,8 @@ using ::WriteFile;
 
 #else  // simulated platform
 
+#include "platform/simulated.h"
+
 namespace win {
 
 using BOOL = int;

@@ -18,6 +18,7 @@
 // 5/82/83 for an image that is wrong or damaged. A good image makes the drive reboot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

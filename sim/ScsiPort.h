@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <deque>
+#include <utility>
 #include <vector>
 
 #include "sim/ScsiUnit.h"

@@ -3,8 +3,12 @@
 // derive from it and add their own opcodes.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim/Microcode.h"
 #include "sim/ScsiUnit.h"

@@ -4,10 +4,12 @@
 // pass-through record; vendor commands and diagnostics are answered without being interpreted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/SpcUnit.h"

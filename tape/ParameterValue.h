@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/win.h"
 
@@ -33,8 +34,9 @@ enum OutputFormat : std::int32_t {
 
 class ParameterValue {
   public:
-    ParameterValue(const char* name, ParamType type, bool changeable, OutputFormat format)
-        : type(type), changeable(changeable), name(name), outputFormat(format) {}
+    ParameterValue(const char* parameterName, ParamType parameterType, bool canChange,
+                   OutputFormat format)
+        : type(parameterType), changeable(canChange), name(parameterName), outputFormat(format) {}
     virtual ~ParameterValue() = default;
 
     std::string getParameterName() const { return name; }
@@ -64,9 +66,10 @@ inline std::string decodeParameter(const std::string& value, OutputFormat) {
 template <typename T>
 class ParameterValueTemplate : public ParameterValue {
   public:
-    ParameterValueTemplate(T value, const char* name, ParamType type, bool changeable,
-                           OutputFormat format)
-        : ParameterValue(name, type, changeable, format), value(std::move(value)) {}
+    ParameterValueTemplate(T initialValue, const char* parameterName, ParamType parameterType,
+                           bool canChange, OutputFormat format)
+        : ParameterValue(parameterName, parameterType, canChange, format),
+          value(std::move(initialValue)) {}
 
     T getValue() const { return value; }
     std::string getDecodedValue() override { return zek::decodeParameter(value, outputFormat); }

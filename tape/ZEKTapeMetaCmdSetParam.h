@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/ScsiCommand.h"
 #include "tape/ParameterValue.h"

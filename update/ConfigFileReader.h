@@ -3,6 +3,7 @@
 // to the reader as an entry or a line of invalid format.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
