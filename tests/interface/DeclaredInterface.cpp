@@ -9,6 +9,7 @@
 #include <setupapi.h>
 #endif
 
+#include <cstdint>
 #include <string>
 
 #include "changer/ChangerCmdReadCartridgeLocation.h"
@@ -63,9 +64,15 @@ using HostChangerElement = CHANGER_ELEMENT;
 using HostElementStatus = CHANGER_ELEMENT_STATUS;
 using HostElementType = ELEMENT_TYPE;
 #else
-// The library's own types: on Linux with the 32-bit widths of the Windows ones.
-using HostULong = win::ULONG;
-using HostLong = win::LONG;
+// A host of the simulated platform: on Windows it writes the Windows widths as built-in types,
+// on Linux the fixed 32-bit widths that the library's Windows names stand for.
+#ifdef _WIN32
+using HostULong = unsigned long;
+using HostLong = long;
+#else
+using HostULong = std::uint32_t;
+using HostLong = std::int32_t;
+#endif
 using HostGuid = win::GUID;
 using HostDevInfo = win::SP_DEVINFO_DATA;
 using HostChangerParameters = win::GET_CHANGER_PARAMETERS;
@@ -197,6 +204,16 @@ void membersTakeTheDeclaredTypes() {
         &ZEKChangerCmdReadElementStatus::absoluteAddress);
     declared<unsigned (*)(const HostElementStatus*, unsigned, HostElementType, unsigned&)>(
         &ZEKChangerCmdReadElementStatus::findOccurence);
+    declared<std::uint16_t (*)(const std::uint8_t*)>(&ZEKChangerCmdReadElementStatus::getAddress);
+    declared<int (*)(std::uint16_t)>(&ZEKChangerCmdReadElementStatus::getSCSIDescriptorLength);
+    declared<ReturnCode (ZEKChangerCmdReadElementStatus::*)()>(
+        &ZEKChangerCmdReadElementStatus::allocElemStatusBuffer);
+    using RecordConverter =
+        bool (ZEKChangerCmdReadElementStatus::*)(const std::uint8_t*, std::uint32_t);
+    declared<RecordConverter>(&ZEKChangerCmdReadElementStatus::translate2MediumTranspElement);
+    declared<RecordConverter>(&ZEKChangerCmdReadElementStatus::translate2StorageElement);
+    declared<RecordConverter>(&ZEKChangerCmdReadElementStatus::translate2IE_Element);
+    declared<RecordConverter>(&ZEKChangerCmdReadElementStatus::translate2DataTransfElement);
     declared<bool (*)(void*, unsigned short, HostChangerElement&)>(
         &ZEKChangerCmdElementInformation::translateAddress);
     declared<int (ChangerCmdReadCartridgeLocation::*)()>(
