@@ -39,12 +39,26 @@ install(TARGETS zekltojorv EXPORT zekltojorvTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+set(installed_runtime)
 if(WIN32 AND ZEK_PLATFORM STREQUAL "simulated")
     # This DLL uses the compiler's C++ runtime DLLs: they go beside it.
-    foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    foreach(runtime ${ZEK_RUNTIME_DLLS})
         install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${runtime} DESTINATION ${CMAKE_INSTALL_BINDIR})
+        list(APPEND installed_runtime "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${runtime}")
     endforeach()
 endif()
+if(WIN32)
+    set(library_folder ${CMAKE_INSTALL_BINDIR})
+else()
+    set(library_folder ${CMAKE_INSTALL_LIBDIR})
+endif()
+install(CODE "
+    set(ZEK_STRIP_LIBRARY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${library_folder}/$<TARGET_FILE_NAME:zekltojorv>\")
+    set(ZEK_STRIP_CONFIG \"$<CONFIG>\")
+    set(ZEK_STRIP_RUNTIME \"${installed_runtime}\")
+    set(ZEK_OBJCOPY \"${CMAKE_OBJCOPY}\")
+    set(ZEK_STRIP \"${CMAKE_STRIP}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/StripInstalled.cmake\")")
 
 install(EXPORT zekltojorvTargets NAMESPACE zekltojorv:: DESTINATION ${ZEK_INSTALL_CMAKEDIR})
 configure_package_config_file(cmake/zekltojorvConfig.cmake.in

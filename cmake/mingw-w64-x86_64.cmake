@@ -14,6 +14,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# A host's own prefixes (CMAKE_PREFIX_PATH, as a native build names them) are searched as they
+# stand: a search path below one of the roots is not moved under the sysroot.
+set(ZEK_HOST_PREFIXES ${CMAKE_PREFIX_PATH})
+if(DEFINED ENV{CMAKE_PREFIX_PATH})
+    string(REPLACE ":" ";" environment_prefixes "$ENV{CMAKE_PREFIX_PATH}")
+    list(APPEND ZEK_HOST_PREFIXES ${environment_prefixes})
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${ZEK_HOST_PREFIXES})
 
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

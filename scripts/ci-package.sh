@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # The installed package as a host uses it: `cmake --install` of a build into an empty prefix,
-# then examples/host-example configured against it with find_package, built and run.
+# then examples/host-example configured against it with find_package and CMAKE_PREFIX_PATH, as
+# the README says, at an older C++ default (the package's target asks for C++17), built and run.
 #   ci-package.sh linux    the Linux build; the example runs on the built-in simulated machine
-#   ci-package.sh windows  both Windows builds, cross-built with MinGW-w64: the simulated one's
-#                          example runs under Wine on the built-in machine; the native one's runs
+#   ci-package.sh windows  both Windows builds, cross-built with MinGW-w64 and the project's
+#                          toolchain file: the simulated one's example runs under Wine on the
+#                          built-in machine; the native one's, which includes <windows.h> first,
+#                          is built under each define set hosts commonly put before it and runs
 #                          there too, where Wine has no devices, so it finds none
+# Each package holds no header of the library's own helpers and a stripped library (with its
+# debug information beside it from a RelWithDebInfo build).
 # A build folder that an earlier step left (scripts/test.sh, scripts/ci-windows.sh) is reused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,14 +36,46 @@ build_and_install() {
     echo "  and $(find "$prefix" -name '*.h' | wc -l) headers"
 }
 
-# build_example PREFIX FOLDER CMAKE-ARGS...: the host example built against the package.
+# build_example FOLDER CXX-FLAGS CMAKE-ARGS...: the host example built against a package.
 build_example() {
-    local prefix=$1 folder=$2
+    local folder=$1 flags=$2
     shift 2
     rm -rf "$folder"
-    cmake -S examples/host-example -B "$folder" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" "$@" >/dev/null
+    cmake -S examples/host-example -B "$folder" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_STANDARD=14 \
+        -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror $flags" "$@" >/dev/null
     cmake --build "$folder" -j"$(nproc)" >/dev/null
+}
+
+# check_package PREFIX LIBRARY OBJDUMP: the package as a host gets it.
+check_package() {
+    local prefix=$1 library=$2 objdump=$3
+    local header
+    for header in core/Bytes.h core/ReturnedData.h core/TypeName.h tape/TapeFields.h; do
+        if [ -e "$prefix/include/zekltojorv/$header" ]; then
+            echo "error: the package installs the library's own helper $header" >&2
+            exit 1
+        fi
+    done
+    if grep -q DecodedBySubclass "$prefix/include/zekltojorv/changer/ElemStatusDescriptor.h"; then
+        echo "error: the installed element descriptors carry the decoding tag" >&2
+        exit 1
+    fi
+    if ! grep -q 'INTERFACE_COMPILE_FEATURES "cxx_std_17"' "$prefix"/lib/cmake/zekltojorv/zekltojorvTargets.cmake; then
+        echo "error: the package's target does not ask for C++17" >&2
+        exit 1
+    fi
+    local file
+    for file in "$library" $(find "$prefix/bin" -name 'lib*-*.dll' ! -name "$(basename "$library")" 2>/dev/null); do
+        if "$objdump" -h "$file" | grep -q '\.debug_'; then
+            echo "error: $file is installed with its debug information" >&2
+            exit 1
+        fi
+    done
+    if [ -e "$library.debug" ] && ! "$objdump" -h "$library" | grep -q '\.gnu_debuglink'; then
+        echo "error: $library does not name its debug file" >&2
+        exit 1
+    fi
+    echo "  $(basename "$library"): $(stat -c %s "$library") bytes, no debug information"
 }
 
 # check_output NAME DEVICES OUTPUT: the version line, the device count (at least DEVICES, or
@@ -62,27 +99,58 @@ package_linux() {
     install_missing_packages cmake g++ make
     local prefix=$PWD/$work/linux/prefix
     build_and_install "${BUILD_DIR:-build}" "$prefix"
-    build_example "$prefix" "$work/linux/host" -DCMAKE_PREFIX_PATH="$prefix"
+    check_package "$prefix" "$prefix/lib/libzekltojorv-1.so" objdump
+    build_example "$work/linux/host" "" -DCMAKE_PREFIX_PATH="$prefix"
     local output
     output=$("$work/linux/host/host-example" </dev/null)
     check_output linux 1 "$output"
 }
 
+# The defines a Windows host commonly puts before <windows.h>, one set per build of the example.
+host_defines=("" "-DWIN32_LEAN_AND_MEAN" "-DNOMINMAX" "-DUNICODE -D_UNICODE" "-DSTRICT -DNOGDI")
+
+# check_windows_first_stops PREFIX: the simulated package, which defines the Windows names
+# itself, stops a host that includes <windows.h> before it with a line saying how to include it.
+check_windows_first_stops() {
+    local prefix=$1 errors
+    printf '#include <windows.h>\n#include "core/ScsiTarget.h"\n' >"$work/windows/windows-first.cpp"
+    if errors=$(x86_64-w64-mingw32-g++-posix -std=c++17 -fsyntax-only -DZEK_PLATFORM_SIMULATED=1 \
+        -I"$prefix/include/zekltojorv" "$work/windows/windows-first.cpp" 2>&1); then
+        echo "error: the simulated package compiled after <windows.h>" >&2
+        exit 1
+    fi
+    if ! grep -q "#error.*include <windows.h>.*after" <<<"$errors"; then
+        printf '%s\n' "$errors" >&2
+        echo "error: the simulated package did not say how to include <windows.h>" >&2
+        exit 1
+    fi
+    echo "  windows simulated: <windows.h> first stops with: $(grep -o 'The simulated platform[^"]*' <<<"$errors" | head -1)"
+}
+
 package_windows() {
     install_missing_packages cmake make g++-mingw-w64-x86-64-posix wine64 wine
     start_wine "$work/windows"
-    local platform build prefix least output
+    local platform build prefix least output defines host name
     for platform in simulated native; do
         if [ "$platform" = simulated ]; then build=build-win-sim least=1; else build=build-win-native least=0; fi
         prefix=$PWD/$work/windows/$platform/prefix
         build_and_install "$build" "$prefix" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZEK_PLATFORM=$platform
-        # The cross toolchain looks for packages only under its own root: name the package's folder.
-        build_example "$prefix" "$work/windows/$platform/host" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -Dzekltojorv_DIR="$prefix/lib/cmake/zekltojorv"
-        # The DLLs of the package's bin folder are found through WINEPATH, as through PATH.
-        output=$(WINEPATH=$("$WINE" winepath -w "$prefix/bin" 2>/dev/null) \
-            "$WINE" "$work/windows/$platform/host/host-example.exe" </dev/null | tr -d '\r')
-        check_output "windows $platform" $least "$output"
+        check_package "$prefix" "$prefix/bin/libzekltojorv-1.dll" x86_64-w64-mingw32-objdump
+        local variants=("")
+        if [ "$platform" = simulated ]; then
+            check_windows_first_stops "$prefix"
+        else
+            variants=("${host_defines[@]}")
+        fi
+        for defines in "${variants[@]}"; do
+            host=$work/windows/$platform/host${defines// /}
+            name="windows $platform${defines:+ $defines}"
+            build_example "$host" "$defines" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix"
+            # The DLLs of the package's bin folder are found through WINEPATH, as through PATH.
+            output=$(WINEPATH=$("$WINE" winepath -w "$prefix/bin" 2>/dev/null) \
+                "$WINE" "$host/host-example.exe" </dev/null | tr -d '\r')
+            check_output "$name" $least "$output"
+        done
     done
 }
 
