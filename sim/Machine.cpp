@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "platform/win.h"
 
@@ -86,8 +87,16 @@ void Machine::clearRecords() {
     tapeCalls_.clear();
 }
 
-void Machine::advance(double seconds) {
-    if (seconds > 0) clockMilliseconds_ += static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
+std::int64_t Machine::momentAfter(double seconds) const {
+    constexpr std::int64_t kLastMoment = std::numeric_limits<std::int64_t>::max();
+    // A step below 2^62 milliseconds converts to an integer without overflow; the clock only runs
+    // forward from a positive start, so the room left is never negative.
+    constexpr double kLongestStep = 0x1p62;
+    if (!(seconds > 0)) return clockMilliseconds_;
+    const double milliseconds = seconds * 1000.0 + 0.5;
+    if (milliseconds >= kLongestStep) return kLastMoment;
+    const auto step = static_cast<std::int64_t>(milliseconds);
+    return step > kLastMoment - clockMilliseconds_ ? kLastMoment : clockMilliseconds_ + step;
 }
 
 void Machine::addDevice(const std::string& path, DeviceOpener opener) {

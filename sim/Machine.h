@@ -107,7 +107,10 @@ public:
     static constexpr std::int64_t kStartSeconds = 1568801472;  // Wed Sep 18 10:11:12 2019 UTC
     std::int64_t nowMilliseconds() const { return clockMilliseconds_; }
     std::int64_t nowSeconds() const { return clockMilliseconds_ / 1000; }
-    void advance(double seconds);
+    // The moment `seconds` from now, to the nearest millisecond. A time that is not positive is
+    // no time; one past the clock's range ends at its last moment instead of wrapping.
+    std::int64_t momentAfter(double seconds) const;
+    void advance(double seconds) { clockMilliseconds_ = momentAfter(seconds); }
 
     // Named devices ("\\.\scsi0:", "\\.\tape0", ...), matched without regard to case.
     void addDevice(const std::string& path, DeviceOpener opener);

@@ -134,10 +134,6 @@ void MediumChanger::attachDrive(std::uint16_t address, const std::string& vendor
 
 namespace {
 
-std::int64_t momentAfter(double seconds) {
-    return Machine::instance().nowMilliseconds() + static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
-}
-
 // A simulated tape drive takes the cartridge in and loads it; taking it out, the library has
 // the drive unload first.
 DriveLoader tapeDriveLoader(const std::shared_ptr<TapeDrive>& drive, double readySeconds) {
@@ -147,7 +143,7 @@ DriveLoader tapeDriveLoader(const std::shared_ptr<TapeDrive>& drive, double read
         if (target == nullptr) return;
         if (loaded) {
             target->insertCartridge(TapeCartridge());
-            target->becomeReadyAt(momentAfter(delaySeconds + readySeconds));
+            target->becomeReadyAt(Machine::instance().momentAfter(delaySeconds + readySeconds));
             return;
         }
         target->unloadCartridge();
@@ -162,7 +158,8 @@ DriveLoader unitLoader(const std::shared_ptr<SpcUnit>& drive, double readySecond
         std::shared_ptr<SpcUnit> target = unit.lock();
         if (target == nullptr) return;
         target->setNotReady(loaded ? std::vector<std::uint8_t>() : fixedSense(kNotReady, 0x3A, 0x00));
-        if (loaded) target->becomeReadyAt(momentAfter(delaySeconds + readySeconds));
+        if (loaded)
+            target->becomeReadyAt(Machine::instance().momentAfter(delaySeconds + readySeconds));
     };
 }
 
@@ -178,7 +175,9 @@ void MediumChanger::attachDrive(std::uint16_t address, const std::shared_ptr<Spc
     if (element != nullptr && !element->full && !tapeDrive) load(false, "", 0);
 }
 
-void MediumChanger::becomeReadyIn(double seconds) { becomeReadyAt(momentAfter(seconds)); }
+void MediumChanger::becomeReadyIn(double seconds) {
+    becomeReadyAt(Machine::instance().momentAfter(seconds));
+}
 
 void MediumChanger::raiseUnitAttention(std::uint8_t asc, std::uint8_t ascq) {
     unitAttentions_.push_back(fixedSense(kUnitAttention, asc, ascq));

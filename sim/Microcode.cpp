@@ -157,8 +157,7 @@ ScsiReply Microcode::complete(std::uint32_t lastPiece) {
     phase_ = Phase::Rebooting;
     neverReady_ = false;
     lostByPort_ = reboot_.kind == RebootReturn::AfterRescan;
-    backAtMilliseconds_ =
-        Machine::instance().nowMilliseconds() + static_cast<std::int64_t>(reboot_.seconds * 1000.0);
+    backAtMilliseconds_ = Machine::instance().momentAfter(reboot_.seconds);
     return good(lastPiece);
 }
 

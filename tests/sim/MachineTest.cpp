@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 #include "platform/scsi.h"
 #include "platform/win.h"
 #include "sim/Machine.h"
+#include "sim/MediumChanger.h"
 #include "sim/SpcUnit.h"
 
 namespace {
@@ -199,6 +202,26 @@ TEST_F(SimMachine, ClockStartsFixedAndMovesOnlyBySleepAndCommandTime) {
 
     machine_.reset();
     EXPECT_EQ(win::_time64(nullptr), start);
+}
+
+TEST_F(SimMachine, ClockEndsAtItsLastMomentInsteadOfWrapping) {
+    const std::int64_t start = machine_.nowMilliseconds();
+    const std::int64_t last = std::numeric_limits<std::int64_t>::max();
+    for (double none : {0.0, -5.0, -1e300, std::nan("")})
+        EXPECT_EQ(machine_.momentAfter(none), start) << none;
+    EXPECT_EQ(machine_.momentAfter(1.5), start + 1500);
+    EXPECT_EQ(machine_.momentAfter(9223372036854775807.0), last);
+
+    sim::MediumChanger changer;
+    changer.becomeReadyIn(1e300);
+    machine_.advance(1e12);
+    EXPECT_TRUE(changer.isBecomingReady());
+
+    machine_.advance(1e300);
+    EXPECT_EQ(machine_.nowMilliseconds(), last);
+    machine_.advance(1);
+    EXPECT_EQ(machine_.nowMilliseconds(), last);
+    EXPECT_EQ(machine_.momentAfter(1), last);
 }
 
 TEST_F(SimMachine, PassThroughIsRoutedByAddressAndRecorded) {

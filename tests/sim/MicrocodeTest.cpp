@@ -133,6 +133,19 @@ TEST_F(MicrocodeTest, GoodImageIsTakenAndTheDriveRebootsIntoTheNewLevel) {
     EXPECT_FALSE(microcode.intercept(command(0x00))) << "the unit attention is reported once";
 }
 
+TEST_F(MicrocodeTest, ARebootPastTheClocksRangeLastsToItsEnd) {
+    auto image = goodImage();
+    microcode.reboot().seconds = 1e300;
+    auto replies = send(image, contiguousPieces(image.size()));
+    ASSERT_FALSE(replies.empty());
+    EXPECT_EQ(replies.back().status, sim::kStatusGood);
+    sim::Machine::instance().advance(1e12);
+    auto silent = microcode.intercept(command(0x00));
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(silent->portError, ERROR_IO_DEVICE);
+    EXPECT_TRUE(microcode.rebooting());
+}
+
 TEST_F(MicrocodeTest, HeaderSplitOverSmallPiecesAndRestartAtOffsetZero) {
     auto image = goodImage(100);
     auto partial = send(image, {{0, 10}, {10, 20}});
