@@ -1,6 +1,6 @@
 #include "sim/MachineDescription.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +50,7 @@ struct Statement {
     std::vector<std::string> words;  // the positional words, the keyword first
     std::map<std::string, std::string> values;
     std::set<std::string> flags;
+    std::map<std::string, std::int64_t> numbers;  // the values of the keys that take a number
 };
 
 // Splits a line into words; a double-quoted part keeps its blanks.
@@ -80,6 +81,12 @@ bool parseStatement(const std::string& line, Statement& statement, std::string& 
         return false;
     }
     for (const std::string& word : words) {
+        // Whatever reads the word as a C string would stop there and drop the rest unseen.
+        std::size_t nul = word.find('\0');
+        if (nul != std::string::npos) {
+            error = "NUL byte in a word, after \"" + word.substr(0, nul) + "\"";
+            return false;
+        }
         std::size_t equals = word.find('=');
         if (equals != std::string::npos)
             statement.values[word.substr(0, equals)] = word.substr(equals + 1);
@@ -91,12 +98,84 @@ bool parseStatement(const std::string& line, Statement& statement, std::string& 
     return true;
 }
 
-std::optional<long> number(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 0);
-    if (*end != '\0') return std::nullopt;
+struct Range {
+    std::int64_t least;
+    std::int64_t most;  // at most 32 bits, so that the digits cannot overflow
+};
+
+constexpr std::int64_t kLargest32 = 0xFFFFFFFF;
+// Longer than any reboot or load of a simulated unit takes, and far inside the range of the
+// machine clock that counts them.
+constexpr std::int64_t kLongestSeconds = 24 * 60 * 60;
+const ChangerLayout kDefaultLayout;
+
+// The keys that take a number, with the numbers they take. Each element type of a library
+// starts at the address the default layout gives it, so the counts keep the types apart.
+const std::map<std::string, Range> kNumberKeys = {
+    {"maxtransfer", {0, kLargest32}},
+    {"pages", {0, kLargest32}},
+    {"alignment", {0, kLargest32}},
+    {"buses", {1, 0xFF}},  // the port's inquiry data count them in a byte
+    {"type", {0, 0xFF}},
+    {"gen", {1, 99}},
+    {"loadid", {0, kLargest32}},
+    {"reboot", {0, kLongestSeconds}},
+    {"ready", {0, kLongestSeconds}},
+    {"transports", {1, kDefaultLayout.firstImportExport - kDefaultLayout.firstTransport}},
+    {"ioelements", {0, kDefaultLayout.firstDataTransfer - kDefaultLayout.firstImportExport}},
+    {"drives", {1, kDefaultLayout.firstStorage - kDefaultLayout.firstDataTransfer}},
+    {"slots", {1, 0x10000 - kDefaultLayout.firstStorage}},
+};
+
+constexpr Range kAddressByte = {0, 0xFF};
+constexpr Range kElementAddress = {0, 0xFFFF};
+
+int digitValue(char c, int base) {
+    int value = base;
+    if (c >= '0' && c <= '9') value = c - '0';
+    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+// Decimal digits, or 0x and hexadecimal digits, in the range: no sign, and a leading 0 does not
+// make the number octal.
+std::optional<std::int64_t> number(const std::string& text, Range range) {
+    const bool hexadecimal =
+        text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const int base = hexadecimal ? 16 : 10;
+    const std::size_t first = hexadecimal ? 2 : 0;
+    if (text.size() == first) return std::nullopt;
+    std::int64_t value = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        int digit = digitValue(text[i], base);
+        if (digit < 0) return std::nullopt;
+        value = value * base + digit;
+        if (value > range.most) return std::nullopt;
+    }
+    if (value < range.least) return std::nullopt;
     return value;
+}
+
+// Reads the value of every key that takes a number into the statement's numbers.
+bool readNumbers(Statement& s, std::string& error) {
+    for (const auto& [key, text] : s.values) {
+        auto range = kNumberKeys.find(key);
+        if (range == kNumberKeys.end()) continue;
+        std::optional<std::int64_t> value = number(text, range->second);
+        if (!value) {
+            error = key + " needs a number from " + std::to_string(range->second.least) + " to " +
+                    std::to_string(range->second.most);
+            return false;
+        }
+        s.numbers[key] = *value;
+    }
+    return true;
+}
+
+std::int64_t numberOr(const Statement& s, const char* key, std::int64_t fallback) {
+    auto value = s.numbers.find(key);
+    return value == s.numbers.end() ? fallback : value->second;
 }
 
 using Keys = std::set<std::string>;
@@ -121,7 +200,7 @@ class Builder {
   public:
     explicit Builder(MachineDescriptionResult& result) : result_(result) {}
 
-    bool run(const Statement& s, std::string& error);
+    bool run(Statement& s, std::string& error);
 
   private:
     using Handler = bool (Builder::*)(const Statement&, std::string&);
@@ -145,7 +224,7 @@ class Builder {
     bool library(const Statement& s, std::string& error);
     bool cartridge(const Statement& s, std::string& error);
 
-    bool positional(const Statement& s, std::size_t count, std::vector<long>& numbers,
+    bool positional(const Statement& s, std::size_t count, std::vector<std::int64_t>& numbers,
                     std::string& error);
     std::shared_ptr<SpcUnit> makeUnit(const std::string& kind, const Statement& s,
                                       std::string& error);
@@ -157,7 +236,7 @@ class Builder {
     std::map<std::string, std::uint16_t> nextDriveElement_;
 };
 
-bool Builder::run(const Statement& s, std::string& error) {
+bool Builder::run(Statement& s, std::string& error) {
     static const std::map<std::string, Form> forms = {
         {"port",
          {&Builder::port,
@@ -178,7 +257,8 @@ bool Builder::run(const Statement& s, std::string& error) {
         error = "unknown statement \"" + s.words[0] + "\"";
         return false;
     }
-    return checkWordsAndKeys(s, form->second, error) && (this->*form->second.handler)(s, error);
+    return checkWordsAndKeys(s, form->second, error) && readNumbers(s, error) &&
+           (this->*form->second.handler)(s, error);
 }
 
 // Refuses a word past the statement's last, and a key or flag it does not take (a misspelt one
@@ -210,16 +290,17 @@ bool Builder::checkWordsAndKeys(const Statement& s, const Form& form, std::strin
 }
 
 // Reads `count` numbers after the keyword.
-bool Builder::positional(const Statement& s, std::size_t count, std::vector<long>& numbers,
+bool Builder::positional(const Statement& s, std::size_t count, std::vector<std::int64_t>& numbers,
                          std::string& error) {
     if (s.words.size() < count + 1) {
         error = s.words[0] + " needs " + std::to_string(count) + " numbers";
         return false;
     }
     for (std::size_t i = 1; i <= count; ++i) {
-        std::optional<long> value = number(s.words[i]);
-        if (!value || *value < 0 || *value > 255) {
-            error = "\"" + s.words[i] + "\" is not a number from 0 to 255";
+        std::optional<std::int64_t> value = number(s.words[i], kAddressByte);
+        if (!value) {
+            error = "\"" + s.words[i] + "\" is not a number from " +
+                    std::to_string(kAddressByte.least) + " to " + std::to_string(kAddressByte.most);
             return false;
         }
         numbers.push_back(*value);
@@ -228,7 +309,7 @@ bool Builder::positional(const Statement& s, std::size_t count, std::vector<long
 }
 
 bool Builder::port(const Statement& s, std::string& error) {
-    std::vector<long> n;
+    std::vector<std::int64_t> n;
     if (!positional(s, 1, n, error)) return false;
     ScsiPort& port = Machine::instance().addPort(static_cast<int>(n[0]));
     AdapterLimits& adapter = port.adapter();
@@ -239,16 +320,8 @@ bool Builder::port(const Statement& s, std::string& error) {
     const Limit limits[] = {{"maxtransfer", &adapter.maximumTransferLength},
                             {"pages", &adapter.maximumPhysicalPages},
                             {"alignment", &adapter.alignmentMask}};
-    for (const Limit& limit : limits) {
-        auto value = s.values.find(limit.key);
-        if (value == s.values.end()) continue;
-        std::optional<long> parsed = number(value->second);
-        if (!parsed || *parsed < 0) {
-            error = std::string(limit.key) + " needs a number";
-            return false;
-        }
-        *limit.field = static_cast<std::uint32_t>(*parsed);
-    }
+    for (const Limit& limit : limits)
+        *limit.field = static_cast<std::uint32_t>(numberOr(s, limit.key, *limit.field));
     HostAdapterData& hba = port.hostAdapter();
     const std::pair<const char*, std::optional<std::string>*> setupTexts[] = {
         {"vendor", &hba.manufacturer}, {"service", &hba.service}, {"location", &hba.location}};
@@ -261,8 +334,7 @@ bool Builder::port(const Statement& s, std::string& error) {
     for (const auto& [key, valueName] : driverTexts)
         if (s.values.count(key) != 0) hba.driverValues[valueName] = registryText(s.values.at(key));
     if (s.values.count("setup") != 0) hba.listed = s.values.at("setup") != "no";
-    if (s.values.count("buses") != 0)
-        port.setBusCount(static_cast<int>(number(s.values.at("buses")).value_or(0)));
+    if (s.numbers.count("buses") != 0) port.setBusCount(static_cast<int>(s.numbers.at("buses")));
     if (s.values.count("capabilities") != 0)
         adapter.answersCapabilities = s.values.at("capabilities") != "no";
     if (s.values.count("propertyquery") != 0)
@@ -289,14 +361,8 @@ std::string valueOr(const Statement& s, const char* key, const std::string& fall
 // rebootreturn=itself|rescan|never|notready.
 bool setReboot(SpcUnit& unit, const Statement& s, std::string& error) {
     RebootBehaviour& reboot = unit.microcode().reboot();
-    if (s.values.count("reboot") != 0) {
-        std::optional<long> seconds = number(s.values.at("reboot"));
-        if (!seconds || *seconds < 0) {
-            error = "reboot needs a number of seconds";
-            return false;
-        }
-        reboot.seconds = static_cast<double>(*seconds);
-    }
+    if (s.numbers.count("reboot") != 0)
+        reboot.seconds = static_cast<double>(s.numbers.at("reboot"));
     auto value = s.values.find("rebootreturn");
     if (value == s.values.end()) return true;
     static const std::map<std::string, RebootReturn> returns = {
@@ -317,47 +383,26 @@ bool setReboot(SpcUnit& unit, const Statement& s, std::string& error) {
 bool describeTapeVpd(TapeDrive& drive, const Statement& s, std::string& error) {
     if (s.values.count("automation") == 0 && s.values.count("loadid") == 0) return true;
     const std::string automation = valueOr(s, "automation", "yes");
-    const std::string loadId = valueOr(s, "loadid", std::to_string(kFirstLoadId));
-    char* end = nullptr;
-    unsigned long long value = std::strtoull(loadId.c_str(), &end, 0);
-    if ((automation != "yes" && automation != "no") || loadId.empty() || *end != '\0' ||
-        value > 0xFFFFFFFFull) {
-        error = "automation needs yes or no, loadid a 32-bit number";
+    if (automation != "yes" && automation != "no") {
+        error = "automation needs yes or no";
         return false;
     }
-    giveTapeVpd(drive, automation == "yes", static_cast<std::uint32_t>(value));
+    giveTapeVpd(drive, automation == "yes",
+                static_cast<std::uint32_t>(numberOr(s, "loadid", kFirstLoadId)));
     return true;
 }
 
 // transports=, slots=, ioelements=, drives=: how many elements of each type a library has.
-// Each type's addresses start where the default layout puts them, so the bounds keep the
-// ranges apart.
-std::optional<ChangerLayout> changerLayout(const Statement& s, std::string& error) {
+ChangerLayout changerLayout(const Statement& s) {
     ChangerLayout layout;
-    const struct {
-        const char* key;
-        std::uint16_t ChangerLayout::*count;
-        long least;
-        long most;
-    } counts[] = {
-        {"transports", &ChangerLayout::transports, 1,
-         layout.firstImportExport - layout.firstTransport},
-        {"ioelements", &ChangerLayout::importExport, 0,
-         layout.firstDataTransfer - layout.firstImportExport},
-        {"drives", &ChangerLayout::dataTransfer, 1, layout.firstStorage - layout.firstDataTransfer},
-        {"slots", &ChangerLayout::storage, 1, 0x10000 - layout.firstStorage},
+    const std::pair<const char*, std::uint16_t ChangerLayout::*> counts[] = {
+        {"transports", &ChangerLayout::transports},
+        {"ioelements", &ChangerLayout::importExport},
+        {"drives", &ChangerLayout::dataTransfer},
+        {"slots", &ChangerLayout::storage},
     };
-    for (const auto& count : counts) {
-        auto value = s.values.find(count.key);
-        if (value == s.values.end()) continue;
-        std::optional<long> parsed = number(value->second);
-        if (!parsed || *parsed < count.least || *parsed > count.most) {
-            error = std::string(count.key) + " needs a number from " + std::to_string(count.least) +
-                    " to " + std::to_string(count.most);
-            return std::nullopt;
-        }
-        layout.*count.count = static_cast<std::uint16_t>(*parsed);
-    }
+    for (const auto& [key, count] : counts)
+        layout.*count = static_cast<std::uint16_t>(numberOr(s, key, layout.*count));
     return layout;
 }
 
@@ -375,12 +420,11 @@ std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statem
                                                              {"half", LtoForm::HalfHeight},
                                                              {"gen", LtoForm::GenNaming}};
         auto form = forms.find(valueOr(s, "form", "full"));
-        std::optional<long> generation = number(valueOr(s, "gen", "8"));
-        if (form == forms.end() || !generation) {
-            error = "lto needs gen=<number> and form=full|half|gen";
+        if (form == forms.end()) {
+            error = "form needs full, half or gen";
             return nullptr;
         }
-        identity = ltoDrive(static_cast<int>(*generation), form->second, *transport,
+        identity = ltoDrive(static_cast<int>(numberOr(s, "gen", 8)), form->second, *transport,
                             valueOr(s, "serial", "ZK00000001"));
     } else if (kind == "enterprise") {
         identity = enterpriseDrive(valueOr(s, "model", "R53"), *transport,
@@ -399,19 +443,11 @@ std::shared_ptr<SpcUnit> Builder::makeUnit(const std::string& kind, const Statem
     identity.vendor = valueOr(s, "vendor", identity.vendor);
     identity.product = valueOr(s, "product", identity.product);
     identity.revision = valueOr(s, "revision", identity.revision);
-    if (s.values.count("type") != 0) {
-        std::optional<long> type = number(s.values.at("type"));
-        if (!type || *type < 0 || *type > 255) {
-            error = "type needs a number from 0 to 255";
-            return nullptr;
-        }
-        identity.peripheralType = static_cast<std::uint8_t>(*type);
-    }
+    identity.peripheralType =
+        static_cast<std::uint8_t>(numberOr(s, "type", identity.peripheralType));
     std::shared_ptr<SpcUnit> unit;
     if (kind == "changer") {
-        std::optional<ChangerLayout> layout = changerLayout(s, error);
-        if (!layout) return nullptr;
-        unit = std::make_shared<MediumChanger>(*layout, identity);
+        unit = std::make_shared<MediumChanger>(changerLayout(s), identity);
     } else if (kind == "disk") {
         unit = std::make_shared<SpcUnit>(identity);
     } else {
@@ -455,7 +491,7 @@ bool claimByDriver(int port, UnitSlot& slot, const std::string& driver, const st
 }
 
 bool Builder::unit(const Statement& s, std::string& error) {
-    std::vector<long> a;
+    std::vector<std::int64_t> a;
     if (!positional(s, 4, a, error)) return false;
     if (s.words.size() < 6) {
         error = "unit needs a kind";
@@ -538,7 +574,7 @@ bool Builder::library(const Statement& s, std::string& error) {
         error = "\"" + s.words[1] + "\" has no free drive element";
         return false;
     }
-    changer->attachDrive(next++, drive, std::strtod(valueOr(s, "ready", "0").c_str(), nullptr));
+    changer->attachDrive(next++, drive, static_cast<double>(numberOr(s, "ready", 0)));
     return true;
 }
 
@@ -548,7 +584,7 @@ bool Builder::cartridge(const Statement& s, std::string& error) {
         return false;
     }
     auto changer = std::dynamic_pointer_cast<MediumChanger>(named(s.words[1], error));
-    std::optional<long> address = number(s.words[2]);
+    std::optional<std::int64_t> address = number(s.words[2], kElementAddress);
     if (!changer || !address || changer->element(static_cast<std::uint16_t>(*address)) == nullptr) {
         if (error.empty()) error = "no element " + s.words[2] + " in \"" + s.words[1] + "\"";
         return false;

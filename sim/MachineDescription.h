@@ -4,7 +4,11 @@
 // drives and cartridges. The tests and the host program build machines from it.
 //
 // One statement per line; "#" starts a comment; words are separated by blanks, and a value in
-// double quotes may hold blanks. Numbers are decimal or 0x hexadecimal.
+// double quotes may hold blanks; a NUL byte in a word refuses the statement. Numbers are
+// decimal (a leading 0 does not make them octal) or 0x hexadecimal, without a sign, each in its
+// range: a port, bus, target or lun 0 to 255; buses= 1 to 255 (the port's inquiry data count
+// them in a byte); maxtransfer=, pages=, alignment= and loadid= 32 bits; type= 0 to 255; gen= 1
+// to 99; an element address 0 to 0xFFFF; reboot= and ready= whole seconds from 0 to 86400.
 //
 //   port <n> [maxtransfer=<bytes>] [pages=<n>] [alignment=<n>] [buses=<n>]
 //            [capabilities=no] [propertyquery=no]
@@ -21,7 +25,7 @@
 // (transports=<n> from 1 to 15, ioelements=<n> from 0 to 240, drives=<n> from 1 to 768,
 // slots=<n> from 1 to 64512; by default 1, 4, 2 and 20), disk.
 // Tape drives also take automation=yes|no (the automation-ready flag of their vital product
-// data; no unless given) and loadid=<number> (the firmware load id of INQUIRY page 03h).
+// data; no unless given) and loadid=<32-bit number> (the firmware load id of INQUIRY page 03h).
 // Identity keys of every kind: transport=sas|fc|spi, serial=, vendor=, product=, revision=,
 // type=<peripheral byte>. After a good microcode image a unit reboots for reboot=<seconds>
 // (default 40) and comes back as rebootreturn= says: itself (the default), rescan (only once
@@ -33,7 +37,8 @@
 // port is rescanned. "library" puts a drive into the next free data transfer element of a changer.
 //
 // A statement is refused (with its line) when it has a word past its last one, a key or flag
-// it does not take, or, for a unit, an address on its port that another unit has already.
+// it does not take, a number that is not one or lies outside its range, or, for a unit, an
+// address on its port that another unit has already.
 #pragma once
 
 #include <istream>

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -115,13 +117,13 @@ TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
         {"port 256\n", 1, "\"256\" is not a number from 0 to 255"},
         {"port 0\nunit 0 0 1 0\n", 2, "unit needs a kind"},
         {"port 0\nunit 0 0 1 0 scanner\n", 2, "unknown unit kind \"scanner\""},
-        {"port 0\nunit 0 0 1 0 lto gen=seven\n", 2,
-         "lto needs gen=<number> and form=full|half|gen"},
+        {"port 0\nunit 0 0 1 0 lto gen=seven\n", 2, "gen needs a number from 1 to 99"},
+        {"port 0\nunit 0 0 1 0 lto form=tall\n", 2, "form needs full, half or gen"},
         {"port 0\nunit 0 0 1 0 lto transport=usb\n", 2, "unknown transport \"usb\""},
         {"port 0\nunit 0 0 1 0 disk driver=zek\n", 2,
          "driver=zek needs zek or foreign and a tape drive or changer"},
         {"port 0 vendor=\"open\n", 1, "unterminated quote"},
-        {"port 0 pages=many\n", 1, "pages needs a number"},
+        {"port 0 pages=many\n", 1, "pages needs a number from 0 to 4294967295"},
         {"library lib drv\n", 1, "no unit named \"lib\""},
         {"port 0\nunit 0 0 1 0 lto name=a\nunit 0 0 2 0 lto name=b\nlibrary a b\n", 4,
          "\"a\" is not a changer"},
@@ -131,7 +133,7 @@ TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
         {"port 0\nunit 0 0 1 0 changer name=c\ncartridge c 0x9999 T\n", 3,
          "no element 0x9999 in \"c\""},
         {"usbtape Tape1\n", 1, "usbtape needs a DOS name and a kind"},
-        {"port 0\nunit 0 0 1 0 lto reboot=soon\n", 2, "reboot needs a number of seconds"},
+        {"port 0\nunit 0 0 1 0 lto reboot=soon\n", 2, "reboot needs a number from 0 to 86400"},
         {"port 0\nunit 0 0 1 0 lto rebootreturn=later\n", 2,
          "rebootreturn needs itself, rescan, never or notready"},
         // Keys, flags and words a statement does not take.
@@ -191,6 +193,158 @@ TEST(MachineDescription, NumbersAtTheirLimitsAreTaken) {
     auto unit = std::dynamic_pointer_cast<sim::SpcUnit>(result.units.at("edge"));
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->microcode().reboot().seconds, 0);
+}
+
+// Each text's last line is the statement refused; the lines before it set up what it needs.
+TEST(MachineDescription, RefusesANumberItCannotBuildWithItsLine) {
+    const std::string unit = "port 0\nunit 0 0 1 0 ";
+    const std::string library = "port 0\nunit 0 0 1 0 changer name=c\nunit 0 0 2 0 lto name=d\n";
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        // A port's bus count: its inquiry data count the buses in a byte.
+        {"port 0 buses=100000000", "buses needs a number from 1 to 255"},
+        {"port 0 buses=abc", "buses needs a number from 1 to 255"},
+        {"port 0 buses=", "buses needs a number from 1 to 255"},
+        {"port 0 buses=0", "buses needs a number from 1 to 255"},
+        {"port 0 buses=256", "buses needs a number from 1 to 255"},
+        {"port 0 buses=0x100", "buses needs a number from 1 to 255"},
+        {"port 0 buses=-1", "buses needs a number from 1 to 255"},
+        {"port 0 buses=+2", "buses needs a number from 1 to 255"},
+        {"port 0 buses=2x", "buses needs a number from 1 to 255"},
+        // The adapter's 32-bit sizes.
+        {"port 0 maxtransfer=4294967296", "maxtransfer needs a number from 0 to 4294967295"},
+        {"port 0 maxtransfer=0x100000000", "maxtransfer needs a number from 0 to 4294967295"},
+        {"port 0 maxtransfer=18446744073709551616",
+         "maxtransfer needs a number from 0 to 4294967295"},
+        {"port 0 pages=-1", "pages needs a number from 0 to 4294967295"},
+        {"port 0 alignment=0x", "alignment needs a number from 0 to 4294967295"},
+        {"port 0 alignment=0xG", "alignment needs a number from 0 to 4294967295"},
+        {"port 0 alignment=1e3", "alignment needs a number from 0 to 4294967295"},
+        // Times, in whole seconds up to a day.
+        {library + "library c d ready=1e300", "ready needs a number from 0 to 86400"},
+        {library + "library c d ready=86401", "ready needs a number from 0 to 86400"},
+        {library + "library c d ready=2.5", "ready needs a number from 0 to 86400"},
+        {library + "library c d ready=-1", "ready needs a number from 0 to 86400"},
+        {unit + "lto reboot=9223372036854775807", "reboot needs a number from 0 to 86400"},
+        {unit + "lto reboot=86401", "reboot needs a number from 0 to 86400"},
+        {unit + "lto reboot=-40", "reboot needs a number from 0 to 86400"},
+        // A unit's bytes and numbers.
+        {unit + "disk type=256", "type needs a number from 0 to 255"},
+        {unit + "disk type=-1", "type needs a number from 0 to 255"},
+        {unit + "lto gen=0", "gen needs a number from 1 to 99"},
+        {unit + "lto gen=100", "gen needs a number from 1 to 99"},
+        {unit + "lto gen=-8", "gen needs a number from 1 to 99"},
+        {unit + "lto loadid=0x100000000", "loadid needs a number from 0 to 4294967295"},
+        {unit + "lto loadid=-1", "loadid needs a number from 0 to 4294967295"},
+        // Addresses: a byte each, and an element address of 16 bits that is not cut to them.
+        {"port 0x100", "\"0x100\" is not a number from 0 to 255"},
+        {"port -1", "\"-1\" is not a number from 0 to 255"},
+        {"port 0\nunit 0 0 1e1 0 lto", "\"1e1\" is not a number from 0 to 255"},
+        {library + "cartridge c 0x10400 T", "no element 0x10400 in \"c\""},
+        {library + "cartridge c 66560 T", "no element 66560 in \"c\""},
+        {library + "cartridge c -1 T", "no element -1 in \"c\""},
+        // A NUL byte ends no word early, in a number or in any other word.
+        {std::string("port 0 buses=2\0"
+                     "00",
+                     17),
+         "NUL byte in a word, after \"buses=2\""},
+        {std::string("port 1\0", 7), "NUL byte in a word, after \"1\""},
+        {std::string("port 0 vendor=\"ZEK\0Adapters\"", 28),
+         "NUL byte in a word, after \"vendor=ZEK\""},
+    };
+    zektest::TempWorkDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        sim::Machine::instance().reset();
+        dir.write("machine.txt", c.text + "\n");
+        sim::MachineDescriptionResult result = sim::loadMachineDescriptionFile("machine.txt");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.line, 1 + std::count(c.text.begin(), c.text.end(), '\n'));
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+// Decimal with or without leading zeros (never octal), 0x or 0X hexadecimal, up to each bound.
+TEST(MachineDescription, ReadsNumbersAsDecimalOrHexadecimalUpToTheirBounds) {
+    auto& machine = sim::Machine::instance();
+    using Reader = std::function<std::int64_t(const sim::MachineDescriptionResult&)>;
+    const Reader portNumber = [&](const auto&) { return machine.ports().begin()->first; };
+    const Reader buses = [&](const auto&) { return machine.port(0)->busCount(); };
+    const Reader maxTransfer = [&](const auto&) {
+        return machine.port(0)->adapter().maximumTransferLength;
+    };
+    const Reader pages = [&](const auto&) {
+        return machine.port(0)->adapter().maximumPhysicalPages;
+    };
+    const Reader alignment = [&](const auto&) { return machine.port(0)->adapter().alignmentMask; };
+    const Reader target = [&](const auto&) { return machine.port(0)->units().at(0).targetId; };
+    const Reader reboot = [](const sim::MachineDescriptionResult& r) {
+        auto spcUnit = std::dynamic_pointer_cast<sim::SpcUnit>(r.units.at("u"));
+        return std::int64_t(spcUnit->microcode().reboot().seconds);
+    };
+    const Reader type = [](const sim::MachineDescriptionResult& r) {
+        return r.units.at("u")->inquiryData()[0];
+    };
+    const Reader slots = [](const sim::MachineDescriptionResult& r) {
+        auto changer = std::dynamic_pointer_cast<sim::MediumChanger>(r.units.at("u"));
+        return std::int64_t(changer->elements().size());
+    };
+    const Reader cartridge = [](const sim::MachineDescriptionResult& r) {
+        auto changer = std::dynamic_pointer_cast<sim::MediumChanger>(r.units.at("u"));
+        for (const sim::ChangerElement& element : changer->elements())
+            if (element.full) return std::int64_t(element.address);
+        return std::int64_t(-1);
+    };
+    const std::string unit = "port 0\nunit 0 0 1 0 ";
+    const std::string changer = unit + "changer name=u\ncartridge u ";
+    const struct {
+        std::string text;
+        std::int64_t value;
+        Reader read;
+    } cases[] = {
+        {"port 010", 10, portNumber},
+        {"port 0x1F", 31, portNumber},
+        {"port 0X1f", 31, portNumber},
+        {"port 0 buses=255", 255, buses},
+        {"port 0 buses=1", 1, buses},
+        {"port 0 buses=010", 10, buses},
+        {"port 0 maxtransfer=4294967295", 0xFFFFFFFF, maxTransfer},
+        {"port 0 maxtransfer=0xFFFFFFFF", 0xFFFFFFFF, maxTransfer},
+        {"port 0 pages=0x00000000000000000001F", 31, pages},
+        {"port 0 alignment=0777", 777, alignment},
+        {"port 0\nunit 0 0 010 0 lto", 10, target},
+        {unit + "lto name=u reboot=86400", 86400, reboot},
+        {unit + "lto name=u reboot=010", 10, reboot},
+        {unit + "lto name=u reboot=0x1F", 31, reboot},
+        {unit + "disk name=u type=0xFF", 0xFF, type},
+        {unit + "disk name=u type=010", 10, type},
+        // One transport, four stations, two drives and the slots.
+        {unit + "changer name=u slots=0x1F", 1 + 4 + 2 + 31, slots},
+        {changer + "01025 T", 0x0401, cartridge},
+        {changer + "0x0401 T", 0x0401, cartridge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        machine.reset();
+        sim::MachineDescriptionResult result = load(c.text);
+        ASSERT_TRUE(result.ok) << result.line << ": " << result.error;
+        EXPECT_EQ(c.read(result), c.value);
+    }
+}
+
+TEST(MachineDescription, ALibraryDriveBecomesReadyAfterTheLongestTimeTaken) {
+    sim::MachineDescriptionResult result = load(
+        "port 0\nunit 0 0 1 0 changer name=c\nunit 0 0 2 0 lto name=d\n"
+        "library c d ready=86400\ncartridge c 0x0100 T\n");
+    ASSERT_TRUE(result.ok) << result.line << ": " << result.error;
+    auto drive = std::dynamic_pointer_cast<sim::SpcUnit>(result.units.at("d"));
+    ASSERT_NE(drive, nullptr);
+    sim::Machine::instance().advance(86399);
+    EXPECT_TRUE(drive->isBecomingReady());
+    sim::Machine::instance().advance(1);
+    EXPECT_FALSE(drive->isBecomingReady());
 }
 
 TEST(MachineDescription, SetsHowAUnitComesBackFromItsReboot) {
