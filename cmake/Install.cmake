@@ -1,13 +1,13 @@
-# cmake --install: the headers, the library (on Windows the DLL and its import library) and the
+# cmake --install: the headers a host includes, the library (on Windows the DLL and its import library) and the
 # package configuration, so that a host finds it with find_package(zekltojorv CONFIG) and links
-# zekltojorv::zekltojorv. The target carries the include folder and the definitions that select
-# the platform.
+# zekltojorv::zekltojorv. The target carries the include folder, C++17 and the definitions that
+# select the platform.
 include(CMakePackageConfigHelpers)
 
 # The headers a host includes: those of the library's folders but its own helpers (namespace
-# zek), which no such header includes. tests/interface compiles each of these alone, from a
-# folder that holds only them. On the simulated platform the headers of the machine a host
-# builds first come with them.
+# zek), which no such header includes; on the simulated platform the headers of the machine a
+# host builds first come with them. tests/interface compiles each installed header alone, from
+# a folder that holds only those.
 set(ZEK_LIBRARY_HEADER_FOLDERS core scan update tape changer platform)
 set(ZEK_PRIVATE_HEADERS
     core/AdapterBusInfo.h core/Bytes.h core/ModePageCdb.h core/ReturnedData.h core/TypeName.h
@@ -25,12 +25,12 @@ foreach(header ${ZEK_PRIVATE_HEADERS})
     endif()
 endforeach()
 list(REMOVE_ITEM ZEK_PUBLIC_HEADERS ${ZEK_PRIVATE_HEADERS})
-set(installed_headers ${ZEK_PUBLIC_HEADERS})
+set(ZEK_INSTALLED_HEADERS ${ZEK_PUBLIC_HEADERS})
 if(ZEK_PLATFORM STREQUAL "simulated")
     file(GLOB_RECURSE machine_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} sim/*.h)
-    list(APPEND installed_headers ${machine_headers})
+    list(APPEND ZEK_INSTALLED_HEADERS ${machine_headers})
 endif()
-foreach(header ${installed_headers})
+foreach(header ${ZEK_INSTALLED_HEADERS})
     get_filename_component(subfolder ${header} DIRECTORY)
     install(FILES ${header} DESTINATION ${ZEK_INSTALL_INCLUDEDIR}/${subfolder})
 endforeach()
