@@ -49,7 +49,8 @@ constexpr const char* kHelpOptions =
     "  --help          this text\n";
 
 constexpr const char* kHelpSimulated =
-    "\nThis build runs the library on a simulated machine, which the host program builds first.\n";
+    "\nThis build runs the library on a simulated machine, which the loaded library builds "
+    "first.\n";
 
 constexpr const char* kHelpMachine =
     "  --machine FILE  the simulated machine from the description FILE (default: the built-in\n"
@@ -212,7 +213,15 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             << "\n";
         return kExitUsage;
     }
-    if (!setUpMachine(options, err)) return kExitUsage;
+    // The library and the machine description are found from where the program was started,
+    // like every other file name on its command line.
+    LoadedLibrary library(options.library);
+    if (!library.isLoaded()) {
+        err << "jorvhost: cannot load " << options.library << ": " << library.error() << "\n";
+        return kExitUnavailable;
+    }
+    HostSession session{options, library, out, err};
+    if (int failed = setUpMachine(session)) return failed;
     if (!options.directory.empty()) {
         std::error_code failure;
         std::filesystem::current_path(options.directory, failure);
@@ -222,12 +231,6 @@ int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return kExitUsage;
         }
     }
-    LoadedLibrary library(options.library);
-    if (!library.isLoaded()) {
-        err << "jorvhost: cannot load " << options.library << ": " << library.error() << "\n";
-        return kExitUnavailable;
-    }
-    HostSession session{options, library, out, err};
     int result = command->run(session);
     out.flush();
     return result;

@@ -4,6 +4,9 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
 #endif
 
 namespace jorvhost {
@@ -28,7 +31,8 @@ void* LoadedLibrary::symbol(const char* name) const {
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(handle_), name));
 }
 
-const char* defaultLibraryName() {
+// The system looks in the program's own folder first.
+std::string defaultLibraryName() {
     return "libzekltojorv-1.dll";
 }
 
@@ -51,8 +55,13 @@ void* LoadedLibrary::symbol(const char* name) const {
     return dlsym(handle_, name);
 }
 
-const char* defaultLibraryName() {
-    return "libzekltojorv-1.so";
+// A name without a folder would be searched from the caller of dlopen, which is not this
+// program when a tool such as a sanitizer runtime wraps dlopen: the program's own folder is named.
+std::string defaultLibraryName() {
+    constexpr const char* kName = "libzekltojorv-1.so";
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    return failed ? kName : (program.parent_path() / kName).string();
 }
 
 #endif

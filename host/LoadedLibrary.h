@@ -31,7 +31,7 @@ class LoadedLibrary {
     std::string error_;
 };
 
-// The library's file name on this system.
-const char* defaultLibraryName();
+// The library's file beside this program.
+std::string defaultLibraryName();
 
 }  // namespace jorvhost

@@ -6,8 +6,8 @@ bool hasSimulatedMachine() {
     return false;
 }
 
-bool setUpMachine(const HostOptions&, std::ostream&) {
-    return true;
+int setUpMachine(HostSession&) {
+    return 0;
 }
 
 }  // namespace jorvhost

@@ -1,6 +1,6 @@
+#include "host/HostCommands.h"
 #include "host/MachineSetup.h"
-#include "sim/Machine.h"
-#include "sim/MachineDescription.h"
+#include "sim/HostMachineSetup.h"
 
 namespace jorvhost {
 
@@ -8,16 +8,18 @@ bool hasSimulatedMachine() {
     return true;
 }
 
-bool setUpMachine(const HostOptions& options, std::ostream& err) {
-    sim::Machine::instance().reset();
-    sim::MachineDescriptionResult result = options.machine.empty()
-                                               ? sim::loadDefaultMachine()
-                                               : sim::loadMachineDescriptionFile(options.machine);
-    if (result.ok) return true;
-    err << "jorvhost: " << (options.machine.empty() ? "the default machine" : options.machine);
-    if (result.line > 0) err << ", line " << result.line;
-    err << ": " << result.error << "\n";
-    return false;
+int setUpMachine(HostSession& session) {
+    // Only the declaration is used: the function is the loaded library's.
+    auto setUp = session.entryPoint<decltype(&setUpSimulatedMachine)>("setUpSimulatedMachine");
+    if (setUp == nullptr) return kExitUnavailable;
+    const std::string& machine = session.options.machine;
+    char error[512] = {};
+    int line = 0;
+    if (setUp(machine.c_str(), error, sizeof error, &line)) return 0;
+    session.err << "jorvhost: " << (machine.empty() ? "the default machine" : machine);
+    if (line > 0) session.err << ", line " << line;
+    session.err << ": " << error << "\n";
+    return kExitUsage;
 }
 
 }  // namespace jorvhost

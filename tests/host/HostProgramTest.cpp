@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +48,8 @@ TEST(LoadedLibrary, ExportedNamesResolveToTheLinkedLibrary) {
     for (const char* object : {"logger", "deviceController", "listOfSupportedDevices",
                                "automationReadyMode", "libraryMode", "testHost"})
         EXPECT_NE(library.symbol(object), nullptr) << object;
+    // The simulated build's own entry point, through which a host builds the machine.
+    EXPECT_NE(library.symbol("setUpSimulatedMachine"), nullptr);
     for (const char* decorated : {"jorvInit", "jorvFini"})
         EXPECT_EQ(library.symbol(decorated), nullptr) << decorated;
 }
@@ -366,6 +372,33 @@ std::pair<std::string, int> runProgram(const std::string& arguments) {
 
 TEST(HostProgram, TheProgramPrintsTheVersionOfTheLibraryItLoaded) {
     EXPECT_EQ(runProgram("version"), std::make_pair(std::string("1.95 Sep 18 2019\n"), 0));
+}
+
+// A copy of the library in another folder is the whole library the program runs: the machine is
+// built in it, the scan finds its devices and its exit work runs once. A file that is no library,
+// or a library without the entry points, is refused.
+TEST(HostProgram, ACopyOfTheLibraryElsewhereGivesTheSameResults) {
+    zektest::TempWorkDir dir;
+    hosttest::copyExamples(dir);
+    std::filesystem::create_directory(dir.path() / "elsewhere");
+    const std::string copy = (dir.path() / "elsewhere" / "copy-of-the-library.so").string();
+    std::filesystem::copy_file(ZEK_LIBRARY_FILE, copy);
+    const std::string inDir = " --dir " + dir.path().string() + " ";
+    for (const char* command : {"version", "scan"}) {
+        SCOPED_TRACE(command);
+        auto loadedByName = runProgram(inDir + command);
+        EXPECT_EQ(loadedByName.second, 0) << loadedByName.first;
+        EXPECT_EQ(runProgram("--library " + copy + inDir + command), loadedByName);
+    }
+    EXPECT_EQ(deviceElements(dir.read("scsiInv.txt")), 5u);
+
+    for (const std::string& notTheLibrary :
+         {(dir.path() / "Config.txt").string(), std::string("libc.so.6")}) {
+        SCOPED_TRACE(notTheLibrary);
+        auto [out, status] = runProgram("--library " + notTheLibrary + inDir + "scan 2>/dev/null");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 69) << status;
+        EXPECT_EQ(out, "");
+    }
 }
 
 TEST(HostProgram, AtTheProgramsEndJorvFiniEmptiesTheDeviceListBeforeItIsDestroyed) {
