@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/MachineSetup.h"
+#include "host/NothingUpdated.h"
 #include "host/ReportFile.h"
 #include "host/ResultCodes.h"
 #include "update/ApiCodes.h"
@@ -23,7 +24,8 @@ constexpr HostCommand kCommands[] = {
      runScan},
     {"update", "DEVICE", "scan, then update supported device DEVICE (0 is the first)", 1, 1,
      runUpdate},
-    {"update-all", "", "scan, then update every supported device", 0, 0, runUpdateAll},
+    {"update-all", "", "scan, then update every supported device; says why when it updated none", 0,
+     0, runUpdateAll},
 };
 
 constexpr const char* kHelpIntroduction =
@@ -36,7 +38,10 @@ constexpr const char* kHelpIntroduction =
     "After each call the host prints the result code with its name and meaning, and whether\n"
     "this call wrote the report file (a folder of that name or a file that cannot be written\n"
     "is left as it was). The exit code is the library's result code (listed below), 64 for a\n"
-    "wrong command line and 69 when the library or one of its entry points cannot be found.\n";
+    "wrong command line and 69 when the library or one of its entry points cannot be found.\n"
+    "When update-all updated nothing though the library returned 0, the host says why and\n"
+    "exits 6 when the scan found no supported device, 8 when Config.txt cannot be read or has\n"
+    "no entry for any of them, and 0 when every drive has its configured level already.\n";
 
 constexpr const char* kHelpOptions =
     "\n"
@@ -66,12 +71,13 @@ int runVersion(HostSession& session) {
     return 0;
 }
 
-// The library's result, or kExitUnavailable.
-int runScan(HostSession& session) {
+namespace {
+
+// The library's result, or kExitUnavailable; `inventory` tells afterwards whether it was written.
+int scan(HostSession& session, ReportFile& inventory) {
     auto scanScsiBus = session.entryPoint<int (*)(int)>("scanScsiBus");
     if (scanScsiBus == nullptr) return kExitUnavailable;
     const int mode = session.options.mode;
-    ReportFile inventory("scsiInv.txt");
     const int result = scanScsiBus(mode);
     // Mode 2 has shown the inventory on standard output already; mode 4 writes none.
     if (mode == API_MODE_NO_INVENTORY)
@@ -83,8 +89,6 @@ int runScan(HostSession& session) {
     if (result == FW_NO_DRIVE_CONNECTED) session.out << "The scan found no supported device\n";
     return result;
 }
-
-namespace {
 
 void sayWhereTheReportWent(HostSession& session, ReportFile& report) {
     if (session.options.mode != API_MODE_STDOUT)
@@ -102,31 +106,12 @@ const char* boolText(bool value) {
     return value ? "true" : "false";
 }
 
-bool isReadableFile(const char* name) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(name, ignored) && std::ifstream(name).is_open();
-}
-
-std::size_t deviceElements(const std::filesystem::path& report) {
-    std::ifstream file(report);
-    std::size_t count = 0;
-    for (std::string line; std::getline(file, line);)
-        if (line.find("<Device ") != std::string::npos) ++count;
-    return count;
-}
-
-// Why an update of every device updated none, or an empty text when it cannot tell that none was.
-// Without Config.txt entries every device is skipped and the report has no Device element; in
-// mode 2 the report has gone to standard output, so only the first two reasons are seen.
-std::string whyNothingWasUpdated(int scanResult, ReportFile& report) {
-    if (scanResult == FW_NO_DRIVE_CONNECTED) return "no supported device";
-    if (!isReadableFile("Config.txt")) return "Config.txt cannot be read";
-    if (report.written() && deviceElements(report.path()) == 0)
-        return "Config.txt has no entry for any supported device";
-    return "";
-}
-
 }  // namespace
+
+int runScan(HostSession& session) {
+    ReportFile inventory("scsiInv.txt");
+    return scan(session, inventory);
+}
 
 // The library keeps the supported devices of the last scan for as long as it is loaded, so an
 // update follows a scan in the same run, as the firmware-update host does it.
@@ -155,7 +140,8 @@ int runUpdateAll(HostSession& session) {
     auto updateFirmwareAllDevices =
         session.entryPoint<int (*)(int, bool)>("updateFirmwareAllDevices");
     if (updateFirmwareAllDevices == nullptr) return kExitUnavailable;
-    const int scanResult = runScan(session);
+    ReportFile inventory("scsiInv.txt");
+    const int scanResult = scan(session, inventory);
     if (scanResult == kExitUnavailable) return kExitUnavailable;
     const HostOptions& o = session.options;
     ReportFile report("scsiExe.txt");
@@ -163,9 +149,14 @@ int runUpdateAll(HostSession& session) {
     session.out << callText("updateFirmwareAllDevices", {std::to_string(o.mode), boolText(o.force)})
                 << " returned " << describeResult(result) << "\n";
     sayWhereTheReportWent(session, report);
-    std::string nothing = whyNothingWasUpdated(scanResult, report);
-    if (!nothing.empty()) session.out << "Nothing updated: " << nothing << "\n";
-    return result;
+    const NothingUpdated nothing =
+        whyNothingWasUpdated({scanResult, result, o.force, inventory, report});
+    if (!nothing.why.empty()) {
+        session.out << "Nothing updated: " << nothing.why;
+        if (nothing.exitCode != result) session.out << " (exit code " << nothing.exitCode << ")";
+        session.out << "\n";
+    }
+    return nothing.exitCode;
 }
 
 const HostCommand* findCommand(const std::string& name) {

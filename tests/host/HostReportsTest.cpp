@@ -110,7 +110,9 @@ TEST_F(HostReports, InAReadOnlyFolderNothingIsWrittenAndEarlierFilesStay) {
 }
 #endif
 
-TEST_F(HostReports, AnUpdateOfEveryDeviceThatUpdatedNoneSaysWhy) {
+// The library returns success for an update of every device that updated none; the host says why
+// and exits with the code that the reason has.
+TEST_F(HostReports, AnUpdateOfEveryDeviceThatUpdatedNoneSaysWhyAndExitsWithItsCode) {
     const std::string noDevice =
         "scanScsiBus returned 6 FW_NO_DRIVE_CONNECTED: no supported device\n"
         "The scan found no supported device\n";
@@ -120,17 +122,18 @@ TEST_F(HostReports, AnUpdateOfEveryDeviceThatUpdatedNoneSaysWhy) {
         const char* devlist;
         std::string scan;
         std::string said;
+        int exitCode;
     } cases[] = {
         {"no Config.txt", nullptr, nullptr, kScanned,
-         "Nothing updated: Config.txt cannot be read\n"},
+         "Nothing updated: Config.txt cannot be read (exit code 8)\n", 8},
         {"Config.txt a folder", "/", nullptr, kScanned,
-         "Nothing updated: Config.txt cannot be read\n"},
+         "Nothing updated: Config.txt cannot be read (exit code 8)\n", 8},
         {"empty Config.txt", "", nullptr, kScanned,
-         "Nothing updated: Config.txt has no entry for any supported device\n"},
+         "Nothing updated: Config.txt has no entry for any supported device (exit code 8)\n", 8},
         {"comments only", "# nothing here\n", nullptr, kScanned,
-         "Nothing updated: Config.txt has no entry for any supported device\n"},
+         "Nothing updated: Config.txt has no entry for any supported device (exit code 8)\n", 8},
         {"no supported device", "# nothing here\n", "# nothing here\n", noDevice,
-         "Nothing updated: no supported device\n"},
+         "Nothing updated: no supported device (exit code 6)\n", 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,20 +145,79 @@ TEST_F(HostReports, AnUpdateOfEveryDeviceThatUpdatedNoneSaysWhy) {
         if (c.devlist != nullptr) dir.write("Devlist.txt", std::string(c.devlist));
 
         HostRun run = runHost({"update-all"});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_EQ(run.out, inventoryWritten() + c.scan + kUpdatedAll + reportWritten() + c.said);
         std::string report = dir.read("scsiExe.txt");
         EXPECT_EQ(report.find("<Device "), std::string::npos) << report;
     }
 }
 
+// Config.txt entries for the built-in machine's supported drives, each at its level or
+// (`updatedLevel`) at the level of its example image.
+std::string configuration(bool firstUpdated, bool othersUpdated) {
+    const struct {
+        const char* key;
+        const char* file;
+        const char* level;
+        const char* updatedLevel;
+    } drives[] = {
+        {"ZEK-ZEKDRV-KX5:SCSI:AutomationReady", "kx5_h5b1.ucode", "H5A0", "H5B1"},
+        {"ZEK-ZEKDRV-KX7:SAS:AutomationReady", "kx7_h7b0.ucode", "H7A0", "H7B0"},
+        {"ZEK-ZEKDRV-FQ8:SAS:AutomationReady:Library", "fq8_h8b2.ucode", "H8A0", "H8B2"},
+        {"ZEK-ZEKDRV-KX9:SAS:Library", "kx9_h9b0.ucode", "H9A0", "H9B0"},
+        {"ZEK-6618R53:Fibre", "e53_4a41.ucode", "4A30", "4A41"},
+    };
+    std::string text = "# the built-in machine\n";
+    for (const auto& drive : drives) {
+        const bool updated = &drive == drives ? firstUpdated : othersUpdated;
+        text += std::string(drive.key) + "\t" + drive.file + "\t" +
+                (updated ? drive.updatedLevel : drive.level) + "\n";
+    }
+    return text;
+}
+
+// "Firmware update successful" for each drive, yet none needed its image: one line says so.
+TEST_F(HostReports, WhenEveryDriveHasItsConfiguredLevelAlreadyOneLineSaysSo) {
+    const std::string atLevel =
+        "Nothing updated: every supported drive has its configured level already\n";
+    const struct {
+        const char* what;
+        bool firstUpdated;
+        bool othersUpdated;
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {"every drive at its level", false, false, {"update-all"}, atLevel},
+        {"one drive updated", true, false, {"update-all"}, ""},
+        {"one drive at its level", false, true, {"update-all"}, ""},
+        // Without the inventory the levels are not seen.
+        {"no inventory", false, false, {"--mode", "4", "update-all"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("Config.txt", configuration(c.firstUpdated, c.othersUpdated));
+        HostRun run = runHost(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        if (c.said.empty())
+            EXPECT_EQ(run.out.find("Nothing updated"), std::string::npos) << run.out;
+        else
+            EXPECT_EQ(run.out,
+                      inventoryWritten() + kScanned + kUpdatedAll + reportWritten() + c.said);
+        const std::string report = dir.readText("scsiExe.txt");
+        EXPECT_NE(report.find("<Message id=\"0\">Firmware update successful</Message>"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("result=\"false\""), std::string::npos) << report;
+    }
+}
+
 TEST_F(HostReports, WithTheReportOnStandardOutputAnUnreadableConfigurationIsStillSaid) {
     fs::remove(dir.path() / "Config.txt");
     HostRun run = runHost({"--mode", "2", "update-all"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 8) << run.err;
     EXPECT_EQ(run.out, kScanned +
                            "updateFirmwareAllDevices(2, false) returned 0 FW_NO_ERROR: success\n"
-                           "Nothing updated: Config.txt cannot be read\n");
+                           "Nothing updated: Config.txt cannot be read (exit code 8)\n");
     EXPECT_FALSE(dir.exists("scsiExe.txt"));
 }
 
