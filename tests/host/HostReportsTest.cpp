@@ -4,10 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #if !defined(_WIN32)
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -94,19 +98,69 @@ TEST_F(HostReports, AReportIsWrittenOnlyWhenThisCallWroteIt) {
 }
 
 #if !defined(_WIN32)
-// A folder the library cannot write in (the super-user writes anywhere, so it is not tried then).
+// The host run in a child process without the right to write in the working folder: the
+// super-user writes anywhere, so as that user the child drops to the unprivileged user 65534
+// first. A child that cannot drop or cannot reach the folder reports it as its error output.
+HostRun runHostAsUnprivilegedUser(const std::vector<std::string>& args) {
+    constexpr uid_t kUnprivileged = 65534;
+    int ends[2];
+    if (pipe(ends) != 0) return {-1, "", "no pipe"};
+    const pid_t child = fork();
+    if (child < 0) return {-1, "", "no child"};
+    if (child == 0) {
+        close(ends[0]);
+        HostRun run{-1, "", ""};
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 ||
+                               setuid(kUnprivileged) != 0 || setuid(0) == 0))
+            run.err = "cannot drop to user 65534";
+        else if (access(".", R_OK | X_OK) != 0)
+            run.err = "user " + std::to_string(geteuid()) + " cannot reach the folder";
+        else
+            run = runHost(args);
+        const std::string message = std::to_string(run.exitCode) + "\n" +
+                                    std::to_string(run.out.size()) + "\n" + run.out + run.err;
+        for (std::size_t sent = 0; sent < message.size();) {
+            const ssize_t n = write(ends[1], message.data() + sent, message.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    std::istringstream stream(message);
+    HostRun run{-1, "", ""};
+    std::size_t outSize = 0;
+    if (!(stream >> run.exitCode >> outSize) || stream.get() != '\n') return {-1, "", message};
+    run.out.resize(outSize);
+    stream.read(run.out.data(), static_cast<std::streamsize>(outSize));
+    run.err.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    return run;
+}
+
+// A folder the library cannot write in: the reports stay as they were, and the host says so.
 TEST_F(HostReports, InAReadOnlyFolderNothingIsWrittenAndEarlierFilesStay) {
-    if (geteuid() == 0) GTEST_SKIP() << "the super-user writes in a read-only folder";
     dir.write("scsiExe.txt", std::string("from an earlier run\n"));
-    fs::permissions(dir.path() / "scsiExe.txt", fs::perms::owner_read);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    HostRun run = runHost({"update-all"});
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const auto& file : fs::directory_iterator(dir.path()))
+        fs::permissions(file.path(), readOnly);
+    fs::permissions(dir.path(), readOnly | fs::perms::owner_exec | fs::perms::group_exec |
+                                    fs::perms::others_exec);
+    HostRun run = runHostAsUnprivilegedUser({"update-all"});
     fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "Inventory not written to " + path("scsiInv.txt") +
                            ": it cannot be created\n" + kScanned + kUpdatedAll +
                            "Execution report not written to " + path("scsiExe.txt") +
                            ": the file there is left as it was\n");
     EXPECT_EQ(dir.read("scsiExe.txt"), "from an earlier run\n");
+    EXPECT_FALSE(dir.exists("scsiInv.txt"));
 }
 #endif
 
