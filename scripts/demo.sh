@@ -3,7 +3,8 @@
 # on the simulated platform, and runs the main job on the built-in simulated machine in a
 # scratch working directory with the example Config.txt, Devlist.txt and microcode images: a
 # scan, then an update of every supported drive. Shows the inventory, the progress of the
-# updates from the log, the execution report and the result code.
+# updates from the log, the execution report and the result code, then removes the scratch
+# directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/install-packages.sh
@@ -13,10 +14,13 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEK_BUILD_TESTS=OFF >
 cmake --build "$build" -j"$(nproc)" --target jorvhost >/dev/null
 host=$(cd "$build" && pwd)/bin/jorvhost
 work=$(mktemp -d)
+# The scratch folder goes when the demo ends, however it ends.
+trap 'cd / && rm -rf "$work"' EXIT
 cp examples/Config.txt examples/Devlist.txt examples/*.ucode "$work"/
 cd "$work"
-echo "Scanning and updating the built-in simulated machine in $work"
-echo "(examples/Config.txt, examples/Devlist.txt and the example microcode images)"
+echo "Scanning and updating the built-in simulated machine in the scratch folder $work"
+echo "(removed at the end) with examples/Config.txt, examples/Devlist.txt and the example"
+echo "microcode images"
 status=0
 "$host" --mode 1 update-all >jorvhost.log || status=$?
 
@@ -24,7 +28,8 @@ echo
 echo "== Inventory (scsiInv.txt)"
 cat scsiInv.txt
 echo
-echo "== Progress of the updates (the whole log, with every command, is in $work/jorvhost.log)"
+echo "== Progress of the updates (lines of the log; the whole log, with every command, is what"
+echo "   $build/bin/jorvhost --mode 1 update-all prints in a folder with these files)"
 grep -E '^(MAIN|DLFW|VEVE)[0-9]{4}[DIWE] ' jorvhost.log |
     grep -E 'updateFirmware|START|Product is|detected the Bug|Microcode Filename|Download Firmware|Media is|Filesize|Write Buffer|reboot completed|Work Around|RESCAN_BUS|Firmware upgrade|Error -|Warning -' || true
 echo
