@@ -115,7 +115,7 @@ TEST(VpdRecords, TextLookupLogsTheValueText) {
 }
 
 // Every length a drive may return: the lookup reads only inside it and finds the value only
-// when the record lies wholly inside (with one byte to spare, as the walk has always wanted).
+// when the record lies wholly inside with at least one byte of the data after it.
 TEST(VpdRecords, LengthSweepNeverReadsPastTheData) {
     Bytes image = sim::vpdRecordImage(
         {record("drive_type", {'L', 'T', 'O'}), record("lib_feature", be32(5))});
