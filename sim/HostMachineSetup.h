@@ -9,8 +9,8 @@
 extern "C" {
 // Resets the simulated machine, then builds the one of the description file, or the built-in
 // machine when `descriptionFile` is null or empty. False when the description is refused: the
-// reason, cut to `errorSize` bytes with its end mark, in `error`, and the line of the first error
-// (0 when the file cannot be read) in `line`.
+// reason, cut to `errorSize` bytes with its end mark, in `error` (nothing is written there when
+// `errorSize` is 0), and the line of the first error (0 when the file cannot be read) in `line`.
 bool setUpSimulatedMachine(const char* descriptionFile, char* error, std::size_t errorSize,
                            int* line);
 }

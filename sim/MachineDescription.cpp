@@ -200,7 +200,9 @@ class Builder {
   public:
     explicit Builder(MachineDescriptionResult& result) : result_(result) {}
 
-    bool run(Statement& s, std::string& error);
+    bool run(Statement& s, int line, std::string& error);
+    // Once every statement is read: the line and reason of a port beyond a missing number.
+    bool checkPortNumbers(int& line, std::string& error) const;
 
   private:
     using Handler = bool (Builder::*)(const Statement&, std::string&);
@@ -216,6 +218,7 @@ class Builder {
     };
 
     static bool checkWordsAndKeys(const Statement& s, const Form& form, std::string& error);
+    bool checkNameIsFree(const Statement& s, std::string& error) const;
 
     bool port(const Statement& s, std::string& error);
     bool unit(const Statement& s, std::string& error);
@@ -232,11 +235,15 @@ class Builder {
     std::shared_ptr<SpcUnit> named(const std::string& name, std::string& error);
 
     MachineDescriptionResult& result_;
+    int line_ = 0;                  // of the statement being built
+    std::map<int, int> portLines_;  // the line of each port this description adds
     std::map<std::string, std::shared_ptr<SpcUnit>> named_;
     std::map<std::string, std::uint16_t> nextDriveElement_;
+    std::map<std::string, std::string> libraryOfDrive_;  // by drive name, the changer's name
 };
 
-bool Builder::run(Statement& s, std::string& error) {
+bool Builder::run(Statement& s, int line, std::string& error) {
+    line_ = line;
     static const std::map<std::string, Form> forms = {
         {"port",
          {&Builder::port,
@@ -258,7 +265,29 @@ bool Builder::run(Statement& s, std::string& error) {
         return false;
     }
     return checkWordsAndKeys(s, form->second, error) && readNumbers(s, error) &&
-           (this->*form->second.handler)(s, error);
+           checkNameIsFree(s, error) && (this->*form->second.handler)(s, error);
+}
+
+// A name= names one unit: a second would silently take the name from the first.
+bool Builder::checkNameIsFree(const Statement& s, std::string& error) const {
+    auto name = s.values.find("name");
+    if (name == s.values.end() || named_.count(name->second) == 0) return true;
+    error = "a unit is named \"" + name->second + "\" already";
+    return false;
+}
+
+// A scan walks the ports from 0 up to the first missing number: a port beyond it is never seen.
+// Ports of the machine as it was count as well; the ports may come in any order.
+bool Builder::checkPortNumbers(int& line, std::string& error) const {
+    const auto& ports = Machine::instance().ports();
+    int missing = 0;
+    while (ports.count(missing) != 0) ++missing;
+    auto beyond = portLines_.upper_bound(missing);
+    if (beyond == portLines_.end()) return true;
+    line = beyond->second;
+    error = "port " + std::to_string(beyond->first) + " leaves a gap: no port " +
+            std::to_string(missing) + " is described, and a scan stops at the first missing port";
+    return false;
 }
 
 // Refuses a word past the statement's last, and a key or flag it does not take (a misspelt one
@@ -311,7 +340,13 @@ bool Builder::positional(const Statement& s, std::size_t count, std::vector<std:
 bool Builder::port(const Statement& s, std::string& error) {
     std::vector<std::int64_t> n;
     if (!positional(s, 1, n, error)) return false;
-    ScsiPort& port = Machine::instance().addPort(static_cast<int>(n[0]));
+    const int number = static_cast<int>(n[0]);
+    if (Machine::instance().port(number) != nullptr) {
+        error = "port " + std::to_string(number) + " is described already";
+        return false;
+    }
+    portLines_[number] = line_;
+    ScsiPort& port = Machine::instance().addPort(number);
     AdapterLimits& adapter = port.adapter();
     struct Limit {
         const char* key;
@@ -567,6 +602,11 @@ bool Builder::library(const Statement& s, std::string& error) {
     }
     std::shared_ptr<SpcUnit> drive = named(s.words[2], error);
     if (!drive) return false;
+    auto held = libraryOfDrive_.find(s.words[2]);
+    if (held != libraryOfDrive_.end()) {
+        error = "\"" + s.words[2] + "\" is in library \"" + held->second + "\" already";
+        return false;
+    }
     const ChangerLayout& layout = changer->layout();
     std::uint16_t& next =
         nextDriveElement_.try_emplace(s.words[1], layout.firstDataTransfer).first->second;
@@ -575,6 +615,7 @@ bool Builder::library(const Statement& s, std::string& error) {
         return false;
     }
     changer->attachDrive(next++, drive, static_cast<double>(numberOr(s, "ready", 0)));
+    libraryOfDrive_[s.words[2]] = s.words[1];
     return true;
 }
 
@@ -600,16 +641,21 @@ MachineDescriptionResult loadMachineDescription(std::istream& description) {
     Builder builder(result);
     std::string line;
     for (int number = 1; std::getline(description, line); ++number) {
+        // A byte-order mark, as editors put it before UTF-8 text, is no part of the first word.
+        static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+        if (number == 1 && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+            line.erase(0, kByteOrderMark.size());
         Statement statement;
         std::string error;
         bool done = parseStatement(line, statement, error) &&
-                    (statement.words.empty() || builder.run(statement, error));
+                    (statement.words.empty() || builder.run(statement, number, error));
         if (done) continue;
         result.ok = false;
         result.line = number;
         result.error = error;
-        break;
+        return result;
     }
+    result.ok = builder.checkPortNumbers(result.line, result.error);
     return result;
 }
 

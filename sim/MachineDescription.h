@@ -4,7 +4,8 @@
 // drives and cartridges. The tests and the host program build machines from it.
 //
 // One statement per line; "#" starts a comment; words are separated by blanks, and a value in
-// double quotes may hold blanks; a NUL byte in a word refuses the statement. Numbers are
+// double quotes may hold blanks; a NUL byte in a word refuses the statement. A UTF-8 byte-order
+// mark at the start of the text is dropped. Numbers are
 // decimal (a leading 0 does not make them octal) or 0x hexadecimal, without a sign, each in its
 // range: a port, bus, target or lun 0 to 255; buses= 1 to 255 (the port's inquiry data count
 // them in a byte); maxtransfer=, pages=, alignment= and loadid= 32 bits; type= 0 to 255; gen= 1
@@ -37,8 +38,12 @@
 // port is rescanned. "library" puts a drive into the next free data transfer element of a changer.
 //
 // A statement is refused (with its line) when it has a word past its last one, a key or flag
-// it does not take, a number that is not one or lies outside its range, or, for a unit, an
-// address on its port that another unit has already.
+// it does not take, a number that is not one or lies outside its range, a port number the
+// machine has already, a name= that another unit has already, for a unit an address on its port
+// that another unit has already, or, for a library, a drive that a library statement placed
+// already. Ports may be described in any order, but numbered from 0 without a gap (a scan stops
+// at the first missing port): once every statement is read, the lowest port beyond a missing
+// number is refused with its line.
 #pragma once
 
 #include <istream>

@@ -169,18 +169,19 @@ TEST(HostProgram, WorksInTheDirectoryGiven) {
 
 TEST(HostProgram, BuildsTheSimulatedMachineFromItsDescriptionOrTheDefault) {
     zektest::TempWorkDir dir;
-    dir.write("machine.txt", "# one port, one drive\nport 4\nunit 4 0 1 0 lto gen=7\n");
-    dir.write("broken.txt", "port 4\nunit 4 0 1 0 toaster\n");
+    dir.write("machine.txt", "# one port, one drive\nport 0\nunit 0 0 1 0 lto gen=7\n");
+    dir.write("broken.txt", "port 0\nunit 0 0 1 0 toaster\n");
     sim::Machine& machine = sim::Machine::instance();
 
     HostRun run = runHost({"--machine", (dir.path() / "machine.txt").string(), "version"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(machine.port(4), nullptr);
-    EXPECT_EQ(machine.port(0), nullptr);
+    EXPECT_EQ(machine.ports().size(), 1u);
+    ASSERT_NE(machine.port(0), nullptr);
+    EXPECT_EQ(machine.port(0)->units().size(), 1u);
 
     run = runHost({"version"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(machine.port(4), nullptr);
+    EXPECT_EQ(machine.ports().size(), 3u);
     for (unsigned port : {0u, 1u, 2u}) EXPECT_NE(machine.port(port), nullptr) << port;
 
     run = runHost({"--machine", "broken.txt", "version"});
@@ -190,9 +191,11 @@ TEST(HostProgram, BuildsTheSimulatedMachineFromItsDescriptionOrTheDefault) {
     EXPECT_EQ(run.exitCode, 64);
     EXPECT_EQ(run.err, "jorvhost: missing.txt: cannot read missing.txt\n");
 
-    // Misspelt keys, a unit described twice and a folder are refused as well.
-    dir.write("misspelt.txt", "port 4\nunit 4 0 1 0 lto gen=7 serail=ZK1\n");
-    dir.write("twice.txt", "port 4\nunit 4 0 1 0 lto\nunit 4 0 1 0 changer\n");
+    // Misspelt keys, a unit described twice, a gap in the port numbers and a folder are refused
+    // as well.
+    dir.write("misspelt.txt", "port 0\nunit 0 0 1 0 lto gen=7 serail=ZK1\n");
+    dir.write("twice.txt", "port 0\nunit 0 0 1 0 lto\nunit 0 0 1 0 changer\n");
+    dir.write("gap.txt", "port 0\nport 2\nunit 2 0 1 0 lto gen=7\n");
     std::filesystem::create_directory(dir.path() / "machines");
     const struct {
         const char* file;
@@ -200,7 +203,10 @@ TEST(HostProgram, BuildsTheSimulatedMachineFromItsDescriptionOrTheDefault) {
     } refused[] = {
         {"misspelt.txt", "jorvhost: misspelt.txt, line 2: unknown key \"serail\" for unit\n"},
         {"twice.txt",
-         "jorvhost: twice.txt, line 3: port 4 has a unit at bus 0, target 1, lun 0 already\n"},
+         "jorvhost: twice.txt, line 3: port 0 has a unit at bus 0, target 1, lun 0 already\n"},
+        {"gap.txt",
+         "jorvhost: gap.txt, line 2: port 2 leaves a gap: no port 1 is described, and a scan "
+         "stops at the first missing port\n"},
         {"machines", "jorvhost: machines: cannot read machines: it is a folder\n"},
     };
     for (const auto& r : refused) {

@@ -18,6 +18,8 @@
 #include "sim/DriverDevice.h"
 #include "sim/Machine.h"
 #include "sim/MachineDescription.h"
+#include "sim/Models.h"
+#include "sim/TapeDrive.h"
 
 namespace {
 
@@ -133,9 +135,11 @@ TEST_F(BusScan, MachineWithoutPortsListsOnlyDosTapes) {
 }
 
 TEST_F(BusScan, PortsAreCountedUpToTheFirstMissingOne) {
-    describe(
-        "port 0\nunit 0 0 1 0 lto gen=7 serial=A\n"
-        "port 2\nunit 2 0 1 0 lto gen=7 serial=B\n");
+    describe("port 0\nunit 0 0 1 0 lto gen=7 serial=A\n");
+    // Built by hand: a description refuses a gap in its port numbers.
+    machine.addPort(2).addUnit(0, 1, 0,
+                               std::make_shared<sim::TapeDrive>(sim::ltoDrive(
+                                   7, sim::LtoForm::FullHeight, sim::Transport::Sas, "B")));
     EXPECT_EQ(controller.rediscoverSCSIBus(false, "", "", ""), 0);
     EXPECT_EQ(controller.getHostAdapterCount(), 1u);
     ASSERT_EQ(controller.getDeviceCount(), 1);

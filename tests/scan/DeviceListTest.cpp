@@ -127,7 +127,7 @@ class AddDevice : public DeviceList {
   protected:
     AddDevice() {
         std::istringstream description(
-            "port 2\n"
+            "port 0\nport 1\nport 2\n"
             "unit 2 0 3 0 lto gen=8 serial=TAPE\n"
             "unit 2 0 4 0 changer serial=LIB\n"
             "unit 2 0 5 0 disk serial=DISK\n"

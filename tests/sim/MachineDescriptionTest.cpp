@@ -23,6 +23,13 @@ sim::MachineDescriptionResult load(const std::string& text) {
     return sim::loadMachineDescription(in);
 }
 
+// The statements of ports 0 to n - 1, which a port n needs before it.
+std::string portsBelow(int n) {
+    std::string text;
+    for (int port = 0; port < n; ++port) text += "port " + std::to_string(port) + "\n";
+    return text;
+}
+
 // Sends a control call that answers into `out` on a freshly opened device.
 bool ask(const std::string& path, std::uint32_t code, std::vector<std::uint8_t>& out) {
     auto& machine = sim::Machine::instance();
@@ -40,7 +47,11 @@ bool ask(const std::string& path, std::uint32_t code, std::vector<std::uint8_t>&
 
 TEST(MachineDescription, BuildsPortsUnitsAndDevices) {
     sim::MachineDescriptionResult result = load(R"(
-# a comment line
+# a comment line; the ports in any order, numbered from 0 without a gap
+port 3
+port 1
+port 0
+port 2
 port 4 maxtransfer=0x20000 pages=33 alignment=3 buses=2 vendor="Other Adapters Inc" driverversion=1.2.3
 unit 4 1 6 0 lto gen=7 form=half transport=spi serial=ZKA claimed   # trailing comment
 unit 4 0 2 1 enterprise model=R52 serial=ZKB absent
@@ -179,10 +190,54 @@ TEST(MachineDescription, StopsAtTheFirstStatementItCannotRead) {
     EXPECT_EQ(sim::Machine::instance().port(1), nullptr);
 }
 
+// A machine a scan can walk whole: ports from 0 without a gap, each once; one unit per name,
+// one library per drive. A byte-order mark before the first statement is no part of it.
+TEST(MachineDescription, RefusesAPortGapADuplicateOrADriveInTwoLibrariesAndSkipsAByteOrderMark) {
+    const std::string library =
+        "port 0\nunit 0 0 1 0 changer name=a\nunit 0 0 2 0 changer name=b\n"
+        "unit 0 0 3 0 lto name=d\n";
+    const std::string gap = " leaves a gap: no port ";
+    const std::string scanStops = " is described, and a scan stops at the first missing port";
+    const struct {
+        std::string text;
+        int line;  // 0: the description is taken
+        std::string error;
+    } cases[] = {
+        {"port 1\nunit 1 0 1 0 lto", 1, "port 1" + gap + "0" + scanStops},
+        {"port 0\nport 1\nport 3\nunit 3 0 1 0 lto", 3, "port 3" + gap + "2" + scanStops},
+        // The lowest port beyond the first missing number, wherever it stands.
+        {"port 0\nport 5\nport 2\nport 3", 3, "port 2" + gap + "1" + scanStops},
+        {"port 0\nport 0", 2, "port 0 is described already"},
+        {"port 0\nport 1\nport 0 buses=2", 3, "port 0 is described already"},
+        {"port 0\nunit 0 0 1 0 lto name=d\nunit 0 0 2 0 disk name=d", 3,
+         "a unit is named \"d\" already"},
+        {"port 0\nunit 0 0 1 0 lto name=d\nusbtape Tape1 lto name=d", 3,
+         "a unit is named \"d\" already"},
+        {library + "library a d\nlibrary b d", 6, "\"d\" is in library \"a\" already"},
+        {library + "library a d\nlibrary a d", 6, "\"d\" is in library \"a\" already"},
+        {"\xEF\xBB\xBFport 0\nunit 0 0 1 0 lto", 0, ""},
+        {"\xEF\xBB\xBF# a machine\nport 0\nunit 0 0 1 0 lto", 0, ""},
+    };
+    zektest::TempWorkDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        sim::Machine::instance().reset();
+        dir.write("machine.txt", c.text + "\n");
+        sim::MachineDescriptionResult result = sim::loadMachineDescriptionFile("machine.txt");
+        EXPECT_EQ(result.ok, c.line == 0);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.error, c.error);
+        if (c.line != 0) continue;
+        const sim::ScsiPort* port = sim::Machine::instance().port(0);
+        EXPECT_EQ(port == nullptr ? 0u : port->units().size(), 1u);
+    }
+}
+
 TEST(MachineDescription, NumbersAtTheirLimitsAreTaken) {
-    sim::MachineDescriptionResult result = load(
-        "port 255 maxtransfer=0 pages=0 alignment=0\nunit 255 255 255 255 lto reboot=0 "
-        "name=edge\n");
+    sim::MachineDescriptionResult result =
+        load(portsBelow(255) +
+             "port 255 maxtransfer=0 pages=0 alignment=0\nunit 255 255 255 255 lto reboot=0 "
+             "name=edge\n");
     ASSERT_TRUE(result.ok) << result.error;
     sim::ScsiPort* port = sim::Machine::instance().port(255);
     ASSERT_NE(port, nullptr);
@@ -270,7 +325,7 @@ TEST(MachineDescription, RefusesANumberItCannotBuildWithItsLine) {
 TEST(MachineDescription, ReadsNumbersAsDecimalOrHexadecimalUpToTheirBounds) {
     auto& machine = sim::Machine::instance();
     using Reader = std::function<std::int64_t(const sim::MachineDescriptionResult&)>;
-    const Reader portNumber = [&](const auto&) { return machine.ports().begin()->first; };
+    const Reader portNumber = [&](const auto&) { return machine.ports().rbegin()->first; };
     const Reader buses = [&](const auto&) { return machine.port(0)->busCount(); };
     const Reader maxTransfer = [&](const auto&) {
         return machine.port(0)->adapter().maximumTransferLength;
@@ -304,9 +359,9 @@ TEST(MachineDescription, ReadsNumbersAsDecimalOrHexadecimalUpToTheirBounds) {
         std::int64_t value;
         Reader read;
     } cases[] = {
-        {"port 010", 10, portNumber},
-        {"port 0x1F", 31, portNumber},
-        {"port 0X1f", 31, portNumber},
+        {portsBelow(10) + "port 010", 10, portNumber},
+        {portsBelow(31) + "port 0x1F", 31, portNumber},
+        {portsBelow(31) + "port 0X1f", 31, portNumber},
         {"port 0 buses=255", 255, buses},
         {"port 0 buses=1", 1, buses},
         {"port 0 buses=010", 10, buses},
