@@ -155,9 +155,12 @@ ScsiReply Microcode::complete(std::uint32_t lastPiece) {
     bodyCrc_ = 0;
     ++acceptedImages_;
     phase_ = Phase::Rebooting;
+    attentionPending_.reset();
     neverReady_ = false;
     lostByPort_ = reboot_.kind == RebootReturn::AfterRescan;
     backAtMilliseconds_ = Machine::instance().momentAfter(reboot_.seconds);
+    selfTestOverAtMilliseconds_ =
+        Machine::instance().momentAfter(reboot_.seconds + reboot_.selfTestSeconds);
     return good(lastPiece);
 }
 
@@ -168,7 +171,7 @@ bool Microcode::rebootOver() const {
 
 void Microcode::comeBack() {
     identity_.revision = newLevel_;
-    phase_ = Phase::AttentionPending;
+    phase_ = Phase::SelfTesting;
     neverReady_ = reboot_.kind == RebootReturn::NeverReady;
 }
 
@@ -185,9 +188,16 @@ std::optional<ScsiReply> Microcode::intercept(const ScsiRequest& request) {
     bool answeredAnyway =
         request.opcode() == kOpcodeInquiry || request.opcode() == kOpcodeRequestSense;
     if (answeredAnyway) return std::nullopt;
-    if (phase_ == Phase::AttentionPending) {
+    if (phase_ == Phase::SelfTesting) {
+        if (Machine::instance().nowMilliseconds() < selfTestOverAtMilliseconds_)
+            return checkCondition(0x02, 0x3E, 0x00);
         phase_ = Phase::Running;
-        return checkCondition(0x06, 0x29, 0x00);
+        attentionPending_ = reboot_.attention;
+    }
+    if (attentionPending_) {
+        AttentionCode code = *attentionPending_;
+        attentionPending_.reset();
+        return checkCondition(0x06, code.asc, code.ascq);
     }
     if (neverReady_) return checkCondition(0x02, 0x04, 0x01);
     return std::nullopt;

@@ -15,7 +15,10 @@
 // from 0. It judges the header as soon as the header is complete and the body when the last byte
 // has come; a fault is answered at the piece where the drive finds it: ILLEGAL REQUEST with
 // 5/24/00 for a command that does not fit the download (mode, buffer, offset, length) and with
-// 5/82/83 for an image that is wrong or damaged. A good image makes the drive reboot.
+// 5/82/83 for an image that is wrong or damaged. A good image makes the drive reboot: it answers
+// nothing while it restarts, then answers not ready (2/3E/00, not self-configured yet) while it
+// tests itself, then reports its reset once as a unit attention (6/29/00). An image refused or
+// never completed leaves the drive answering as before, with none of these signs.
 #pragma once
 
 #include <cstddef>
@@ -52,9 +55,18 @@ enum class RebootReturn {
     NeverReady,   // back and answering INQUIRY with the new level, but never ready
 };
 
+// The additional sense code and qualifier of a unit attention.
+struct AttentionCode {
+    std::uint8_t asc, ascq;
+};
+
 struct RebootBehaviour {
     RebootReturn kind = RebootReturn::ByItself;
-    double seconds = 40;  // from the last piece until the drive answers again
+    double seconds = 40;         // from the last piece until the drive answers again
+    double selfTestSeconds = 0;  // then not ready while it tests itself, for this long
+    // Then this unit attention, once: power on, reset or bus device reset occurred, unless set
+    // otherwise; none when empty.
+    std::optional<AttentionCode> attention = AttentionCode{0x29, 0x00};
 };
 
 class Microcode {
@@ -76,10 +88,10 @@ public:
 
     // Images taken whole.
     int acceptedImages() const { return acceptedImages_; }
-    bool rebooting() const { return phase_ == Phase::Rebooting; }
+    bool rebooting() const { return phase_ == Phase::Rebooting || phase_ == Phase::SelfTesting; }
 
 private:
-    enum class Phase { Running, Rebooting, AttentionPending };
+    enum class Phase { Running, Rebooting, SelfTesting };
 
     ScsiReply reject(std::uint8_t asc, std::uint8_t ascq);
     ScsiReply take(const std::uint8_t* data, std::uint32_t length);
@@ -92,6 +104,8 @@ private:
     RebootBehaviour reboot_;
     Phase phase_ = Phase::Running;
     std::int64_t backAtMilliseconds_ = 0;
+    std::int64_t selfTestOverAtMilliseconds_ = 0;
+    std::optional<AttentionCode> attentionPending_;
     bool lostByPort_ = false;
     bool neverReady_ = false;
     // The download in progress.

@@ -96,6 +96,66 @@ std::string reportedLevel(ScsiTarget* target) {
     return revisionLevel(inquiry);
 }
 
+// Answers only a drive that restarts gives: its reset or its new microcode reported, or a
+// logical unit that is still starting up.
+struct RestartSign {
+    SenseCondition condition;
+    bool anyQualifier;
+};
+constexpr RestartSign kRestartSigns[] = {
+    {{0x06, 0x29, 0x00}, true},   // power on, reset or bus device reset occurred
+    {{0x06, 0x3F, 0x01}, false},  // microcode has been changed
+    {kBecomingReady, false},
+    {kNotSelfConfigured, false},
+};
+
+bool showsRestart(const ScsiCommand& command) {
+    if (!command.isSenseDataValid()) return false;
+    for (const RestartSign& sign : kRestartSigns) {
+        if (command.getSenseKey() == sign.condition.key && command.getASC() == sign.condition.asc &&
+            (sign.anyQualifier || command.getASCQ() == sign.condition.ascq))
+            return true;
+    }
+    return false;
+}
+
+// The TEST UNIT READY of the reboot wait, noting whether the drive showed that it restarted.
+class RebootWatch {
+  public:
+    explicit RebootWatch(ScsiTarget* target) : target_(target) {}
+
+    // True when the drive is ready.
+    bool testUnitReady() {
+        if (target_->scsiExecCDB(command_) == RC_CMD_OK) return true;
+        if (showsRestart(command_)) restarted_ = true;
+        return false;
+    }
+    // The port had lost the drive, and a rescan found it again.
+    void foundAgain() { restarted_ = true; }
+
+    const ScsiCmdTestUnitReady& command() const { return command_; }
+    bool restarted() const { return restarted_; }
+
+  private:
+    ScsiTarget* target_;
+    ScsiCmdTestUnitReady command_;
+    bool restarted_ = false;
+};
+
+// Until the drive answers with sense data after its reset, in passes of two TEST UNIT READY.
+void awaitFirstAnswer(RebootWatch& watch) {
+    for (int pass = 0; pass < kRebootAnswerPasses; ++pass) {
+        watch.testUnitReady();
+        watch.testUnitReady();
+        if (watch.command().getSenseData()[0] != 0) {
+            win::Sleep(1000);
+            logger->logInfo("DLFW", 0, "Sense Data valid, Drive reboot completed");
+            return;
+        }
+        win::Sleep(5000);
+    }
+}
+
 }  // namespace
 
 int UpdateFirmware::wait4DriveReady(ScsiTarget* target) {
@@ -164,41 +224,45 @@ int UpdateFirmware::downloadAndConfirm(ScsiTarget* target, unsigned char* data, 
     int result = performFirmwareUpdate(target, data, size);
     if (result != FW_NO_ERROR) return result;
     std::string newLevel;
-    result = waitForRebootAndLevel(target, newLevel);
+    bool restarted = false;
+    result = waitForRebootAndLevel(target, newLevel, restarted);
     if (result != FW_NO_ERROR) return result;
     newLevel = withoutTrailingBlanks(newLevel);
-    if (newLevel != levelBefore || newLevel == withoutTrailingBlanks(configuredLevel))
-        return FW_NO_ERROR;
+    if (newLevel != levelBefore) return FW_NO_ERROR;
+    if (newLevel != withoutTrailingBlanks(configuredLevel)) {
+        logger->logError("DLFW", 0,
+                         "Download Firmware failed, the drive still reports level %s after the "
+                         "download, not %s (FW_UPDATE_FAILED)",
+                         newLevel.c_str(), configuredLevel.c_str());
+        resultMessage_ = "Tape device still reports level " + newLevel + " after the download";
+        return FW_UPDATE_FAILED;
+    }
+    // The level a forced download names is the drive's own: only a restart shows it was taken.
+    if (restarted) return FW_NO_ERROR;
     logger->logError("DLFW", 0,
-                     "Download Firmware failed, the drive still reports level %s after the "
-                     "download, not %s (FW_UPDATE_FAILED)",
-                     newLevel.c_str(), configuredLevel.c_str());
-    resultMessage_ = "Tape device still reports level " + newLevel + " after the download";
+                     "Download Firmware failed, the drive did not reboot after the download, it "
+                     "still reports level %s (FW_UPDATE_FAILED)",
+                     newLevel.c_str());
+    resultMessage_ = "Tape device did not reboot after the download";
     return FW_UPDATE_FAILED;
 }
 
 int UpdateFirmware::wait4RebootComplete(ScsiTarget* target) {
     std::string newLevel;
-    return waitForRebootAndLevel(target, newLevel);
+    bool restarted = false;
+    return waitForRebootAndLevel(target, newLevel, restarted);
 }
 
-int UpdateFirmware::waitForRebootAndLevel(ScsiTarget* target, std::string& newLevel) {
+int UpdateFirmware::waitForRebootAndLevel(ScsiTarget* target, std::string& newLevel,
+                                          bool& restarted) {
     target->resetDevice();
     win::Sleep(15000);
-    ScsiCmdTestUnitReady testUnitReady;
-    for (int pass = 0; pass < kRebootAnswerPasses; ++pass) {
-        target->scsiExecCDB(testUnitReady);
-        target->scsiExecCDB(testUnitReady);
-        if (testUnitReady.getSenseData()[0] != 0) {
-            win::Sleep(1000);
-            logger->logInfo("DLFW", 0, "Sense Data valid, Drive reboot completed");
-            break;
-        }
-        win::Sleep(5000);
-    }
+    RebootWatch watch(target);
+    awaitFirstAnswer(watch);
+    const ScsiCmdTestUnitReady& testUnitReady = watch.command();
     for (int pass = 0; pass < kRebootReadyPasses; ++pass) {
         logger->logDebug("DLFW", 0, "TUR Loop %d ", pass);
-        if (target->scsiExecCDB(testUnitReady) == RC_CMD_OK) break;
+        if (watch.testUnitReady()) break;
         dumpSense("DLFW", 8, "Test Unit Ready Sense Data", testUnitReady);
         if (testUnitReady.isSenseDataValid()) {
             if (hasSense(testUnitReady, kMediumNotPresent)) {
@@ -213,14 +277,14 @@ int UpdateFirmware::waitForRebootAndLevel(ScsiTarget* target, std::string& newLe
                 logger->logDebug("DLFW", 0, "Selftest in progress");
                 win::Sleep(1000);
             }
-        } else if (target->scsiExecCDB(testUnitReady) != RC_CMD_OK &&
-                   !testUnitReady.isSenseDataValid()) {
+        } else if (!watch.testUnitReady() && !testUnitReady.isSenseDataValid()) {
             logger->logDebug(
                 "VEVE", 0,
                 "Update Firmware has detected the Bug in the Windows Port driver. Try workaround");
-            rescan4Device(target);
+            if (rescan4Device(target) == FW_NO_ERROR) watch.foundAgain();
         }
     }
+    restarted = watch.restarted();
     ScsiCmdInquiry inquiry(0, false, 36);
     if (target->scsiExecCDB(inquiry) != RC_CMD_OK) return FW_REBOOT_FAILED;
     newLevel = revisionLevel(inquiry);

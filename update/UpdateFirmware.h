@@ -45,12 +45,14 @@ class UpdateFirmware {
     int updateOpenedDevice(ScsiTarget* target, bool force, unsigned char** microcode,
                            bool& levelCurrent);
     // The download, the reboot wait and the level the drive reports after it: a drive that
-    // still reports the level it had before, when that is not the configured one, did not take
-    // the microcode.
+    // still reports the level it had before did not take the microcode, unless that is the
+    // configured level and the drive restarted after the download.
     int downloadAndConfirm(ScsiTarget* target, unsigned char* data, win::ULONG size,
                            const std::string& configuredLevel);
-    // wait4RebootComplete, handing back the level of the final INQUIRY.
-    int waitForRebootAndLevel(ScsiTarget* target, std::string& newLevel);
+    // wait4RebootComplete, handing back the level of the final INQUIRY and whether the drive
+    // showed a restart: a reset or new microcode reported, not ready while it started up, or
+    // lost by its port and found again by a rescan.
+    int waitForRebootAndLevel(ScsiTarget* target, std::string& newLevel, bool& restarted);
 
     BufferAllocator allocate_;
     // The report's message for the result of the last update, where the result's own text

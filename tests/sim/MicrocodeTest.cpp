@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "core/Bytes.h"
 #include "core/ScsiCmdWriteBuffer.h"
@@ -131,6 +132,44 @@ TEST_F(MicrocodeTest, GoodImageIsTakenAndTheDriveRebootsIntoTheNewLevel) {
     ASSERT_TRUE(attention);
     expectSense(*attention, 0x06, 0x29, 0x00);
     EXPECT_FALSE(microcode.intercept(command(0x00))) << "the unit attention is reported once";
+}
+
+// After its silence a drive may test itself, answering not ready, before it reports its reset
+// (or the attention it is set to give, or none) and is ready.
+TEST_F(MicrocodeTest, BackFromItsRebootTheDriveTestsItselfThenReportsItsReset) {
+    const struct {
+        const char* name;
+        std::optional<sim::AttentionCode> attention;
+    } cases[] = {
+        {"reset reported", sim::AttentionCode{0x29, 0x00}},
+        {"microcode change reported", sim::AttentionCode{0x3F, 0x01}},
+        {"nothing reported", std::nullopt},
+    };
+    auto image = goodImage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::UnitIdentity unit = identity;
+        sim::Microcode fresh{unit};
+        fresh.reboot() = {sim::RebootReturn::ByItself, 10, 20, c.attention};
+        ASSERT_EQ(sendPieces(fresh, image, contiguousPieces(image.size())).back().status,
+                  sim::kStatusGood);
+        sim::Machine::instance().advance(10);
+        EXPECT_FALSE(fresh.intercept(command(0x12))) << "INQUIRY is answered while it tests itself";
+        EXPECT_EQ(unit.revision, "E1A0");
+        for (int i = 0; i < 3; ++i) {
+            expectSense(*fresh.intercept(command(0x00)), 0x02, 0x3E, 0x00);
+            sim::Machine::instance().advance(6.6);
+        }
+        EXPECT_TRUE(fresh.rebooting());
+        sim::Machine::instance().advance(0.2);
+        if (c.attention) {
+            auto attention = fresh.intercept(command(0x00));
+            ASSERT_TRUE(attention);
+            expectSense(*attention, 0x06, c.attention->asc, c.attention->ascq);
+        }
+        EXPECT_FALSE(fresh.intercept(command(0x00)));
+        EXPECT_FALSE(fresh.rebooting());
+    }
 }
 
 TEST_F(MicrocodeTest, ARebootPastTheClocksRangeLastsToItsEnd) {

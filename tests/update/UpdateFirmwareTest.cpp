@@ -428,7 +428,7 @@ TEST_F(FirmwareUpdate, FileProblemsEndTheUpdateBeforeAnythingIsSent) {
 }
 
 // The drive takes every piece of these files, but none is a whole image of its own: it does
-// not reboot into a new level, and the update says so.
+// not reboot into a new level, and the update says so, also when forced to the drive's level.
 TEST_F(FirmwareUpdate, DriveStillAtItsOldLevelAfterTheDownloadGivesFour) {
     std::ifstream example(std::string(ZEK_EXAMPLES_DIR) + "/kx5_h5b1.ucode", std::ios::binary);
     const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(example),
@@ -438,45 +438,59 @@ TEST_F(FirmwareUpdate, DriveStillAtItsOldLevelAfterTheDownloadGivesFour) {
         const char* name;
         std::vector<std::uint8_t> file;
         std::size_t pieces;
-    } cases[] = {
+    } files[] = {
         {"the example image cut short", {image.begin(), image.begin() + 50000}, 2},
         {"30 bytes of it", {image.begin(), image.begin() + 30}, 1},
         {"a file holding hello", {'h', 'e', 'l', 'l', 'o'}, 1},
     };
+    const struct {
+        const char* name;
+        const char* configuredLevel;
+        bool force;
+        const char* errorLine;
+        const char* message;
+    } updates[] = {
+        {"to a newer level", "H5B1", false,
+         "DLFW0000E Download Firmware failed, the drive still reports level H5A0 after the "
+         "download, not H5B1 (FW_UPDATE_FAILED)",
+         "Tape device still reports level H5A0 after the download"},
+        {"forced to the drive's level", "H5A0", true,
+         "DLFW0000E Download Firmware failed, the drive did not reboot after the download, it "
+         "still reports level H5A0 (FW_UPDATE_FAILED)",
+         "Tape device did not reboot after the download"},
+    };
     const std::string key = "ZEK-ZEKDRV-KX5:SAS";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        jorvFini();
-        sim::Machine::instance().reset();
-        auto drive = std::make_shared<sim::TapeDrive>(
-            sim::ltoDrive(5, sim::LtoForm::HalfHeight, sim::Transport::Sas, "ZK00000005"));
-        drive->identity().revision = "H5A0";
-        sim::Machine::instance().addPort(0).addUnit(0, 1, 0, drive);
-        configure({key + " kx5.ucode H5B1"});
-        dir.write("kx5.ucode", c.file);
-        scan();
+    for (const auto& update : updates) {
+        for (const auto& c : files) {
+            SCOPED_TRACE(std::string(update.name) + ", " + c.name);
+            jorvFini();
+            sim::Machine::instance().reset();
+            auto drive = std::make_shared<sim::TapeDrive>(
+                sim::ltoDrive(5, sim::LtoForm::HalfHeight, sim::Transport::Sas, "ZK00000005"));
+            drive->identity().revision = "H5A0";
+            sim::Machine::instance().addPort(0).addUnit(0, 1, 0, drive);
+            configure({key + " kx5.ucode " + update.configuredLevel});
+            dir.write("kx5.ucode", c.file);
+            scan();
 
-        EXPECT_EQ(updateFirmware(0, 0, false), 4);
-        EXPECT_EQ(commands(kWriteBuffer).size(), c.pieces);
-        EXPECT_EQ(drive->identity().revision, "H5A0");
-        EXPECT_TRUE(
-            logged("DLFW0000E Download Firmware failed, the drive still reports level H5A0 "
-                   "after the download, not H5B1 (FW_UPDATE_FAILED)"));
-        EXPECT_TRUE(logged("MAIN0000D Error - Update failed"));
-        EXPECT_FALSE(logged("MAIN0000D Firmware upgrade succesful"));
-        EXPECT_EQ(
-            dir.readText("scsiExe.txt"),
-            header() +
-                element(key, "0,0,1,0", 4,
-                        "Tape device still reports level H5A0 after the download", "", "H5A0") +
-                trailer());
-        EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+            EXPECT_EQ(updateFirmware(0, 0, update.force), 4);
+            EXPECT_EQ(commands(kWriteBuffer).size(), c.pieces);
+            EXPECT_EQ(drive->identity().revision, "H5A0");
+            EXPECT_TRUE(logged(update.errorLine));
+            EXPECT_TRUE(logged("MAIN0000D Error - Update failed"));
+            EXPECT_FALSE(logged("MAIN0000D Firmware upgrade succesful"));
+            EXPECT_EQ(
+                dir.readText("scsiExe.txt"),
+                header() + element(key, "0,0,1,0", 4, update.message, "", "H5A0") + trailer());
+            EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+        }
     }
 }
 
 // A new level is one the drive did not report before; the configured one is taken as it is
-// written, however the drive pads it.
-TEST_F(FirmwareUpdate, LevelAfterTheDownloadFailsOnlyWhenOldAndNotConfigured) {
+// written, however the drive pads it. A drive that reports its old level again, when that is the
+// configured one, took the image only when it restarted after it.
+TEST_F(FirmwareUpdate, LevelAfterTheDownloadFailsWhenOldAndNotConfiguredOrNotRestarted) {
     const struct {
         const char* name;
         const char* driveLevel;
@@ -488,9 +502,10 @@ TEST_F(FirmwareUpdate, LevelAfterTheDownloadFailsOnlyWhenOldAndNotConfigured) {
     } cases[] = {
         {"forced to the level the drive has", "D3I0", "D3I0", "D3I0", true, false, 0},
         {"forced to the level the drive has, image cut short", "D3I0", "D3I0", "E1A0", true, true,
-         0},
+         4},
+        {"forced to a short level the drive pads", "E1", "E1", "E1", true, false, 0},
         {"forced to a short level the drive pads, image cut short", "E1", "E1", "E1A0", true, true,
-         0},
+         4},
         {"to a level the configuration names otherwise", "D3I0", "E1A0 beta", "E1A0", false, false,
          0},
         {"the image names another new level", "D3I0", "E1A0", "E2A0", false, false, 0},
@@ -510,6 +525,88 @@ TEST_F(FirmwareUpdate, LevelAfterTheDownloadFailsOnlyWhenOldAndNotConfigured) {
         scan();
         EXPECT_EQ(updateFirmware(0, 0, c.force), c.result);
         EXPECT_FALSE(commands(kWriteBuffer).empty());
+        EXPECT_EQ(logged("MAIN0000D Error - Update failed"), c.result == 4);
+    }
+}
+
+// Forced to the level it has, a drive that took the image shows it only by restarting: each way
+// the reboot wait sees a restart counts, and none other. A new level shows it by itself.
+TEST_F(FirmwareUpdate, RestartAfterTheDownloadIsSeenOnEveryRoadOfTheRebootWait) {
+    const sim::RebootBehaviour quiet{sim::RebootReturn::ByItself, 40, 0, std::nullopt};
+    const struct {
+        const char* name;
+        sim::RebootBehaviour reboot;
+        bool newLevel;  // else forced to the level the drive has
+        int result;
+        const char* line;  // of the road the restart was seen on
+    } cases[] = {
+        {"silent, then power on or reset reported",
+         {},
+         false,
+         0,
+         "DLFW0000I Sense Data valid, Drive reboot completed"},
+        {"internal reset reported",
+         {sim::RebootReturn::ByItself, 40, 0, sim::AttentionCode{0x29, 0x04}},
+         false,
+         0,
+         "DLFW0000D Media is removed after Code Update"},
+        {"microcode change reported",
+         {sim::RebootReturn::ByItself, 40, 0, sim::AttentionCode{0x3F, 0x01}},
+         false,
+         0,
+         "DLFW0000D Media is removed after Code Update"},
+        {"not ready while it tests itself, then ready",
+         {sim::RebootReturn::ByItself, 10, 20, std::nullopt},
+         false,
+         0,
+         "DLFW0000D Selftest in progress"},
+        {"becoming ready, never ready",
+         {sim::RebootReturn::NeverReady, 40, 0, std::nullopt},
+         false,
+         0,
+         "DLFW0000D TUR Loop 149 "},
+        {"lost by its port, found again by a rescan",
+         {sim::RebootReturn::AfterRescan, 90, 0, std::nullopt},
+         false,
+         0,
+         "VEVE0000D Windows Work Around Inquiry passed 0"},
+        {"back without a sign of its restart", quiet, false, 4,
+         "DLFW0000E Download Firmware failed, the drive did not reboot after the download, it "
+         "still reports level D3I0 (FW_UPDATE_FAILED)"},
+        {"back with a unit attention that is no reset",
+         {sim::RebootReturn::ByItself, 40, 0, sim::AttentionCode{0x28, 0x00}},
+         false,
+         4,
+         "DLFW0000E Download Firmware failed, the drive did not reboot after the download, it "
+         "still reports level D3I0 (FW_UPDATE_FAILED)"},
+        {"to a newer level, silent, then reset reported",
+         {},
+         true,
+         0,
+         "DLFW0000D Download Firmware  OK, New Firmware level is E1A0"},
+        {"to a newer level, back without a sign of its restart", quiet, true, 0,
+         "DLFW0000D Download Firmware  OK, New Firmware level is E1A0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drive = freshConfiguredDrive();
+        drive->microcode().reboot() = c.reboot;
+        const char* level = c.newLevel ? "E1A0" : "D3I0";
+        configure({keyOf(8) + " fw.bin " + level});
+        writeImage("fw.bin", 8, level, 1000);
+        scan();
+        EXPECT_EQ(updateFirmware(0, 0, !c.newLevel), c.result);
+        EXPECT_EQ(drive->microcode().acceptedImages(), 1);
+        EXPECT_EQ(drive->identity().revision, level);
+        EXPECT_TRUE(logged(c.line));
+        EXPECT_EQ(logged("MAIN0000D Firmware upgrade succesful"), c.result == 0);
+        EXPECT_EQ(dir.readText("scsiExe.txt"),
+                  header() +
+                      element(keyOf(8), "0,0,1,0", c.result,
+                              c.result == 0 ? "Firmware update successful"
+                                            : "Tape device did not reboot after the download") +
+                      trailer());
+        EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
     }
 }
 
