@@ -243,6 +243,31 @@ TEST_F(DriverElementStatus, DriverFailuresEndTheReadWithAnError) {
     EXPECT_EQ(passedThrough(0xB8), 0u);
 }
 
+// The bus flags of a drive record each reach their own bit of descriptor byte 6, with the
+// neighbouring flags set differently: one set and the other clear, both ways.
+TEST_F(DriverElementStatus, EachDriveBusFlagReachesItsOwnBit) {
+    const struct {
+        win::ULONG flags;
+        std::uint8_t byte6;
+    } cases[] = {
+        {ELEMENT_STATUS_ID_VALID, 0x20 | 0x03},
+        {ELEMENT_STATUS_LUN_VALID, 0x10 | 0x03},
+        {ELEMENT_STATUS_NOT_BUS | ELEMENT_STATUS_LUN_VALID, 0x80 | 0x10 | 0x03},
+        {ELEMENT_STATUS_NOT_BUS | ELEMENT_STATUS_ID_VALID, 0x80 | 0x20 | 0x03},
+        {ELEMENT_STATUS_FULL | ELEMENT_STATUS_INVERT, 0x03},
+    };
+    for (const auto& c : cases) {
+        win::CHANGER_ELEMENT_STATUS drive = record(win::ChangerDrive, 1, c.flags);
+        drive.TargetId = 5;
+        drive.Lun = 0x0B;
+        answerRecords({drive});
+        ChangerCmdReadElementStatus cmd(ELEM_TYPE_DATA_TRANSFER, 0, 1, 1, 0, 1024);
+        ASSERT_EQ(read(cmd), RC_CMD_OK) << c.flags;
+        EXPECT_EQ(cmd.getIoData()[16 + 6], c.byte6) << c.flags;
+        EXPECT_EQ(cmd.getIoData()[16 + 7], 5) << c.flags;
+    }
+}
+
 TEST_F(DriverElementStatus, RecordFlagsBecomeTheDescriptorBits) {
     win::CHANGER_ELEMENT_STATUS transport = record(win::ChangerTransport, 0, ELEMENT_STATUS_ACCESS);
     win::CHANGER_ELEMENT_STATUS placed =

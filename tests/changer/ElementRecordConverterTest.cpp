@@ -260,8 +260,8 @@ win::CHANGER_ELEMENT_STATUS_EX identifiedDrive() {
     return r;
 }
 
-// An offset near the top of the 32-bit range once wrapped round when the identifier block's
-// place was added to it, so that the block landed at the start of the buffer.
+// An offset near the top of the 32-bit range, to which the identifier block's place would add
+// past 2^32: nothing is written, neither there nor at the start of the buffer.
 TEST(ElementStatusWriters, AnOffsetNearTheTopOfTheRangeWritesNothing) {
     const std::uint64_t top = std::uint64_t(1) << 32;
     win::CHANGER_ELEMENT_STATUS_EX record = identifiedDrive();

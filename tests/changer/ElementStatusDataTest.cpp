@@ -142,6 +142,71 @@ TEST(ElementStatusReport, ZeroDescriptorLengthSkipsToTheNextPageByItsByteCount) 
               nullptr);
 }
 
+// The header, page and descriptor fields at their full width and with their top bit alone:
+// two-byte addresses and counts, a descriptor length above 255 and 24-bit byte counts, so that
+// a field read from one of its bytes, or masked short, gives another value.
+TEST(ElementStatusWidths, FieldsAtTheirFullWidth) {
+    PageLayout page;
+    page.type = 2;
+    page.identifiers = true;
+    page.identifierField = 244;  // descriptors of 260 bytes
+    for (std::uint16_t address : {0xFFFF, 0x8000}) {
+        DescriptorFields d;
+        d.address = address;
+        d.source = static_cast<std::uint16_t>(address ^ 0x7FFF);
+        d.byte9 = 0x80;
+        d.identifier = "LOC";
+        page.descriptors.push_back(d);
+    }
+    PageLayout drives;
+    drives.type = 4;
+    DescriptorFields drive;
+    drive.address = 0x8001;
+    drive.byte6 = 0xFF;  // every flag and all three LUN bits
+    drive.busAddress = 0xFF;
+    drives.descriptors.push_back(drive);
+    std::vector<std::uint8_t> bytes = reportBytes({page, drives}, 0xFFFF);
+    bytes[2] = 0x80;  // number of elements, top bit
+    bytes[3] = 0x00;
+    Decoded d = decode(bytes, true);
+    ASSERT_EQ(d.report->getNumberElementStatusPages(), 2);
+    ChangerElementStatusPage* slots = d.report->getElementStatusPage(0);
+    ChangerElementStatusPage* drivePage = d.report->getElementStatusPage(1);
+    ASSERT_EQ(slots->getNumberDescriptors(), 2);
+    ASSERT_EQ(drivePage->getNumberDescriptors(), 1);
+    auto* slot0 = slots->getDescriptor(0);
+    auto* slot1 = slots->getDescriptor(1);
+    auto* transfer = dynamic_cast<DataTransferElemStatusDescriptor*>(drivePage->getDescriptor(0));
+    ASSERT_NE(transfer, nullptr);
+    const struct {
+        const char* name;
+        std::uint64_t value, expected;
+    } cases[] = {
+        {"first element address", d.report->getFirstElementAddressReported(), 0xFFFF},
+        {"number of elements", d.report->getNumberElementsAvail(), 0x8000},
+        {"report byte count", d.report->getByteCntReportAvail(), 8 + 2 * 260 + 8 + 12},
+        {"descriptor length", slots->getDescLength(), 260},
+        {"page byte count", slots->getByteDescAvailable(), 2 * 260},
+        {"element address, all bits", slot0->getElementAddress(), 0xFFFF},
+        {"element address, top bit", slot1->getElementAddress(), 0x8000},
+        {"source address, low bits", slot0->getSrcStorageElemAddress(), 0x8000},
+        {"source address, all bits", slot1->getSrcStorageElemAddress(), 0xFFFF},
+        {"drive address", transfer->getElementAddress(), 0x8001},
+        {"logical unit number", transfer->getLun(), 7},
+        {"bus address", transfer->getScsiBusAddress(), 0xFF},
+        {"largest address", d.report->getMaxReportedElementAddress(), 0xFFFF},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.value, c.expected) << c.name;
+
+    // A page byte count with its top bit, far beyond the buffer: the descriptors are counted
+    // by what the buffer holds.
+    page.byteCount = 0x800000;
+    Decoded huge = decode(reportBytes({page}), true);
+    ASSERT_EQ(huge.report->getNumberElementStatusPages(), 1);
+    EXPECT_EQ(huge.report->getElementStatusPage(0)->getByteDescAvailable(), 0x800000u);
+    EXPECT_EQ(huge.report->getElementStatusPage(0)->getNumberDescriptors(), 2);
+}
+
 TEST(ElementStatusPage, DescriptorCountFromByteCountBoundedByTheBuffer) {
     PageLayout page = storagePage(10);
     page.byteCount = 100;  // eight whole descriptors of 12 bytes

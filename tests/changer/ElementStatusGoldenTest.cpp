@@ -1,5 +1,5 @@
-// The text report of the element status benchmark's library against a golden copy, made
-// before the text builders were last reworked: every byte of it must stay.
+// The text report of the element status benchmark's library against a golden copy: every
+// byte of the report is held.
 #include <gtest/gtest.h>
 
 #include <fstream>

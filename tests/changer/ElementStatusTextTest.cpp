@@ -211,6 +211,78 @@ TEST(ElementStatusText, DriveLinesAndPresenceNote) {
     EXPECT_EQ(drive->lunToString(), "\n Logical Unit Number ........... 3");
 }
 
+// Lines that each follow their own flag, tried with that flag and its neighbour set differently:
+// the bus address line shows the address only with ID valid, the logical unit line the number
+// only with LUN valid, the same bus line follows the not bus bit alone; the operator line of a
+// station appears only when it is full and shows its own flag.
+TEST(ElementStatusText, EachLineFollowsItsOwnFlag) {
+    const struct {
+        std::uint8_t byte6;
+        const char* lines;
+    } drives[] = {
+        {0x25,
+         "\n Same Bus as Medium Changer .... Yes"
+         "\n SCSI Bus Address .............. 4"
+         "\n Logical Unit Number ........... N/A"},
+        {0x15,
+         "\n Same Bus as Medium Changer .... Yes"
+         "\n SCSI Bus Address .............. N/A"
+         "\n Logical Unit Number ........... 5"},
+        {0x35,
+         "\n Same Bus as Medium Changer .... Yes"
+         "\n SCSI Bus Address .............. 4"
+         "\n Logical Unit Number ........... 5"},
+        {0x8D,  // reserved bit 3 beside the LUN
+         "\n Same Bus as Medium Changer .... No"
+         "\n SCSI Bus Address .............. N/A"
+         "\n Logical Unit Number ........... N/A"},
+        {0x6F,  // reserved bit 6 beside the not bus bit
+         "\n Same Bus as Medium Changer .... Yes"
+         "\n SCSI Bus Address .............. 4"
+         "\n Logical Unit Number ........... N/A"},
+        {0x9F,
+         "\n Same Bus as Medium Changer .... No"
+         "\n SCSI Bus Address .............. N/A"
+         "\n Logical Unit Number ........... 7"},
+    };
+    for (const auto& c : drives) {
+        DescriptorFields fields = sampleFields();
+        fields.byte6 = c.byte6;
+        fields.busAddress = 4;
+        std::vector<std::uint8_t> bytes;
+        auto drive = descriptorOf<DataTransferElemStatusDescriptor>(taggedPage(4), fields, bytes);
+        std::string text = drive->toString();
+        EXPECT_NE(text.find(c.lines), std::string::npos) << int(c.byte6) << text;
+        EXPECT_NE(std::string(c.lines).find(drive->scsiBusAddressToString() + drive->lunToString()),
+                  std::string::npos)
+            << int(c.byte6);
+    }
+    const struct {
+        std::uint8_t flags;
+        const char* operatorLine;  // empty: no line
+    } stations[] = {
+        {0x01, "\n Media Placed by Operator ...... No"},
+        {0x02, ""},
+        {0x03, "\n Media Placed by Operator ...... Yes"},
+        {0xFD, "\n Media Placed by Operator ...... No"},
+        {0xFE, ""},
+    };
+    for (const auto& c : stations) {
+        DescriptorFields fields = sampleFields();
+        fields.flags = c.flags;
+        std::vector<std::uint8_t> bytes;
+        auto station = descriptorOf<IOElemStatusDescriptor>(taggedPage(3), fields, bytes);
+        std::string text = station->toString();
+        std::string operatorLine(c.operatorLine);
+        std::size_t present = text.find("\n Media Present ................. ");
+        std::size_t import = text.find("\n Import Enabled ");
+        ASSERT_NE(present, std::string::npos);
+        ASSERT_NE(import, std::string::npos);
+        std::size_t lineEnd = text.find('\n', present + 1);
+        EXPECT_EQ(text.substr(lineEnd, import - lineEnd), operatorLine) << int(c.flags);
+    }
+}
+
 TEST(ElementStatusText, IdentifierLines) {
     PageLayout page = taggedPage(4);
     page.identifiers = true;

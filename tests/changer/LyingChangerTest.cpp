@@ -166,8 +166,7 @@ TEST_F(LyingChanger, DriveMapping) {
 }
 
 // A hex dump shows what the library returned, however many bytes its element status header
-// claims: a header claiming 3,551,552 bytes once made one operation dump hundreds of megabytes of
-// a buffer of that size.
+// claims: under a header claiming 3,551,552 bytes each dump covers only the bytes of the answer.
 TEST_F(LyingChanger, HexDumpsCoverOnlyWhatTheLibraryReturned) {
     std::vector<std::uint8_t> answer = zektest::reportBytes({drivePage("DRV001")});
     zek::putBe24(&answer[5], 3551552);
@@ -238,9 +237,9 @@ std::size_t linesWith(const std::vector<std::string>& lines, const std::string& 
     }));
 }
 
-// One descriptor that names no drive of the machine, under a header counting 60,160 elements: a
-// descriptor length of 0 once made the drive search and the drive mapping visit that descriptor
-// 60,160 times, 19 MB of log from an answer of a few dozen bytes.
+// One descriptor that names no drive of the machine, under a header counting 60,160 elements:
+// whatever the descriptor length, 0 included, the drive search and the drive mapping visit no
+// more descriptors than the answer of a few dozen bytes holds.
 TEST_F(LyingChanger, NoWalkVisitsMoreDescriptorsThanTheAnswerHolds) {
     const std::uint16_t lengths[] = {0, 1, 4, 12, 48, 0xFFFF};
     const struct {

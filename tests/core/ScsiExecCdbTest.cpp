@@ -369,6 +369,50 @@ TEST_F(ScsiExecCdb, EveryRunStartsFromClearedSenseAndStatus) {
     EXPECT_EQ(Bytes(tur.getSenseData(), tur.getSenseData() + 32), Bytes(32, 0));
 }
 
+// One command run twice, the first time answered with a long sense and the second with a short
+// one: its sense buffer holds the short sense and zeros after it, and the decoded fields are
+// the second sense's, whatever the buffer's length.
+TEST_F(ScsiExecCdb, AShortSenseAfterALongOneLeavesNoTail) {
+    Bytes longSense(96);
+    for (std::size_t i = 0; i < longSense.size(); ++i)
+        longSense[i] = static_cast<std::uint8_t>(0xA0 + i);
+    longSense[0] = 0x70;
+    longSense[2] = 0x03;
+    longSense[7] = 88;
+    const Bytes eightBytes = {0x70, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const Bytes fixed = sim::fixedSense(0x05, 0x24, 0x00);
+    const struct {
+        unsigned char bufferLength;
+        std::size_t firstLength;
+        const Bytes& second;
+        unsigned char key, asc, ascq;
+    } cases[] = {
+        {32, 32, eightBytes, 0x06, 0x00, 0x00}, {32, 32, fixed, 0x05, 0x24, 0x00},
+        {96, 96, eightBytes, 0x06, 0x00, 0x00}, {96, 96, fixed, 0x05, 0x24, 0x00},
+        {96, 20, fixed, 0x05, 0x24, 0x00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.bufferLength) << " bytes, first sense "
+                                        << c.firstLength << ", second " << c.second.size());
+        GenericScsiCommand tur(CDB_LENGTH_6);
+        tur.setSenseDataLength(c.bufferLength);
+        answerNext(sim::kStatusCheckCondition,
+                   Bytes(longSense.begin(), longSense.begin() + c.firstLength));
+        ASSERT_EQ(target_.scsiExecCDB(tur), RC_CMD_ERROR);
+        ASSERT_EQ(tur.getASC(), 0xAC);
+        answerNext(sim::kStatusCheckCondition, c.second);
+        ASSERT_EQ(target_.scsiExecCDB(tur), RC_CMD_ERROR);
+        Bytes expected = c.second;
+        expected.resize(c.bufferLength, 0);
+        EXPECT_EQ(Bytes(tur.getSenseData(), tur.getSenseData() + tur.getSenseDataLength()),
+                  expected);
+        EXPECT_TRUE(tur.isSenseDataValid());
+        EXPECT_EQ(tur.getSenseKey(), c.key);
+        EXPECT_EQ(tur.getASC(), c.asc);
+        EXPECT_EQ(tur.getASCQ(), c.ascq);
+    }
+}
+
 TEST_F(ScsiExecCdb, RefusedCommandKeepsNoSenseOfAnEarlierRun) {
     struct Case {
         const char* refusal;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Bytes.h"
 #include "tape/TapeCmdPersistentReserveIn.h"
 #include "tape/TapeCmdQueryLogicalBlockProtection.h"
 #include "tape/TapeCmdReadAttribute.h"
@@ -213,6 +214,109 @@ TEST(TapeDecoders, ReadAttributeWalkerFindsEachEntry) {
     EXPECT_EQ(attributes.getAttributeOffset(0x0401), 0u);
     EXPECT_EQ(attributes.getAttributeLength(0x0401), 0u);
     EXPECT_EQ(attributes.isAttributeSupported(0x0401), RC_CMD_NOT_SUPPORTED);
+}
+
+// An attribute list: a first attribute of `firstLength` value bytes, then attribute `id` with
+// four value bytes; the list length in the header.
+Bytes attributeList(std::uint16_t firstLength, std::uint16_t id) {
+    Bytes list = {
+        0, 0, 0, 0, 0x00, 0x01, 0x00, std::uint8_t(firstLength >> 8), std::uint8_t(firstLength)};
+    list.resize(list.size() + firstLength, 'Z');
+    Bytes second = {std::uint8_t(id >> 8), std::uint8_t(id), 0x00, 0x00, 0x04, 1, 2, 3, 4};
+    list.insert(list.end(), second.begin(), second.end());
+    zek::putBe32(list.data(), static_cast<std::uint32_t>(list.size() - 4));
+    return list;
+}
+
+std::uint64_t attributeOffset(const Bytes& list, std::uint16_t id) {
+    TapeCmdReadAttribute attributes(0, 0, 0, 0, static_cast<std::uint32_t>(list.size()));
+    answerWith(attributes, list, static_cast<std::uint32_t>(list.size()));
+    attributes.setExecutionStatus(RC_CMD_OK);
+    return attributes.getAttributeOffset(id);
+}
+
+// Every field at its full width and its top bit alone, with the bits beside it set, and the
+// two-byte lengths above 255: a mask one bit short or a length read from one of its bytes only
+// gives another value.
+TEST(TapeDecoders, FieldsAtTheirFullWidth) {
+    struct Case {
+        const char* name;
+        std::function<std::uint64_t()> read;
+        std::uint64_t expected;
+    };
+    auto limits = [](const Bytes& answer, bool max) {
+        TapeCmdReadBlockLimits cmd;
+        answerWith(cmd, answer, 6);
+        return std::uint64_t(max ? cmd.getMaxBlockLength() : cmd.getMinBlockLength());
+    };
+    auto density = [](std::uint8_t high, std::uint8_t low) {
+        TapeCmdReportDensitySupport cmd(false, 0x200);
+        answerWith(cmd, {high, low, 0xFF, 0xFF}, 0x200);
+        return std::uint64_t(cmd.getAvailableDensitySupportLength());
+    };
+    auto lbp = [](std::uint32_t at, std::uint8_t value,
+                  unsigned char (TapeCmdQueryLogicalBlockProtection::*field)() const) {
+        TapeCmdQueryLogicalBlockProtection cmd;
+        Bytes answer(32, 0xFF);
+        answer[at] = value;
+        answerWith(cmd, answer, 32);
+        return std::uint64_t((cmd.*field)());
+    };
+    const Case cases[] = {
+        {"block limits max, all bits",
+         [&] {
+             return limits({0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, true);
+         },
+         0xFFFFFF},
+        {"block limits max, top bit",
+         [&] {
+             return limits({0xFF, 0x80, 0, 0, 0, 0}, true);
+         },
+         0x800000},
+        {"block limits min, all bits",
+         [&] {
+             return limits({0, 0, 0, 0, 0xFF, 0xFF}, false);
+         },
+         0xFFFF},
+        {"block limits min, top bit",
+         [&] {
+             return limits({0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0}, false);
+         },
+         0x8000},
+        {"density support length, all bits", [&] { return density(0xFF, 0xFF); }, 0xFFFF},
+        {"density support length above 255", [&] { return density(0x01, 0x36); }, 0x0136},
+        {"density support length, top bit", [&] { return density(0x80, 0x00); }, 0x8000},
+        {"protection method, all bits",
+         [&] { return lbp(8, 0xFF, &TapeCmdQueryLogicalBlockProtection::getLbpMethod); }, 0xFF},
+        {"protection information length, all bits",
+         [&] { return lbp(9, 0xFF, &TapeCmdQueryLogicalBlockProtection::getLbpInfoLength); }, 0xFF},
+        {"attribute after one of 256 bytes",
+         [] { return attributeOffset(attributeList(0x100, 7), 7); }, 4 + 5 + 0x100},
+        {"attribute after one of 511 bytes",
+         [] { return attributeOffset(attributeList(0x1FF, 7), 7); }, 4 + 5 + 0x1FF},
+        {"attribute id, all bits", [] { return attributeOffset(attributeList(1, 0xFFFF), 0xFFFF); },
+         4 + 5 + 1},
+        {"attribute id, top bit", [] { return attributeOffset(attributeList(1, 0x8000), 0x8000); },
+         4 + 5 + 1},
+        {"attribute length above 255",
+         [] {
+             Bytes list = attributeList(0x1FF, 7);
+             TapeCmdReadAttribute attributes(0, 0, 0, 0, static_cast<std::uint32_t>(list.size()));
+             answerWith(attributes, list, static_cast<std::uint32_t>(list.size()));
+             attributes.setExecutionStatus(RC_CMD_OK);
+             return std::uint64_t(attributes.getAttributeLength(1));
+         },
+         5 + 0x1FF},
+        {"attribute list length, top bit",
+         [] {
+             TapeCmdReadAttribute attributes(0, 0, 0, 0, 8);
+             answerWith(attributes, {0x80, 0, 0, 0}, 8);
+             attributes.setExecutionStatus(RC_CMD_OK);
+             return std::uint64_t(attributes.getPageLength());
+         },
+         0x80000000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.read(), c.expected) << c.name;
 }
 
 TEST(TapeDecoders, ReadAttributeWalkerOnlyAfterSuccess) {

@@ -383,6 +383,27 @@ TEST_F(TapeParameters, FailuresComeBackThroughTheResultAndTheCopiedCommand) {
     EXPECT_TRUE(sentCdbs(0x15).empty());
 }
 
+// A change run twice on one command, its MODE SELECT failing first with a long sense and then
+// with a short one: the sense copied into the command is the short one, zeros after it.
+TEST_F(TapeParameters, ACopiedShortSenseAfterALongOneLeavesNoTail) {
+    Bytes longSense(60);  // fixed format, 52 additional bytes
+    for (std::size_t i = 0; i < longSense.size(); ++i)
+        longSense[i] = static_cast<std::uint8_t>(0xA0 + i);
+    longSense[0] = 0x70;
+    longSense[7] = 52;
+    const Bytes shortSense = sim::fixedSense(0x05, 0x26, 0x00);
+    TapeMetaCmdSetParam set(&target, PARAM_SKIP_SYNC, 1u, 96);
+    for (const Bytes* sense : {static_cast<const Bytes*>(&longSense), &shortSense}) {
+        drive->clearFaults();
+        drive->addFault({0x15, sim::kStatusCheckCondition, *sense, 0, {}, 1});
+        EXPECT_EQ(set.setParameter(), RC_CMD_ERROR);
+    }
+    Bytes expected = shortSense;
+    expected.resize(96, 0);
+    EXPECT_EQ(Bytes(set.getSenseData(), set.getSenseData() + set.getSenseDataLength()), expected);
+    EXPECT_EQ(senseText(set), "5/26/00");
+}
+
 TEST_F(TapeParameters, SettingsNoRoadHandlesAreNotSupported) {
     TapeMetaCmdSetParam set(&target, 32);
     logger->setLogLevel(LOG_LEVEL_DEBUG);

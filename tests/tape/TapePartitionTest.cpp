@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CaptureStdout.h"
+#include "ScriptedModeDevice.h"
 #include "TapeDriveFixture.h"
 #include "core/Logger.h"
 #include "tape/CmdQueryTapePartition.h"
@@ -159,6 +160,87 @@ TEST_F(TapePartitions, AsManySizesAsThePageHolds) {
         }
         ASSERT_EQ(list.size(), 20u);
         EXPECT_EQ((Bytes{list.begin() + 12, list.end()}), (Bytes{0, 10, 0, 11, 0, 12, 0, 13}));
+    }
+}
+
+// The partition page's fields at their full width, and its sizes taken as far as the mode data
+// length plus one reaches: the fourth size lies in bytes 18-19 of the mode data.
+TEST(TapePartitionQuery, FieldsAtFullWidthAndSizesUpToTheModeDataLength) {
+    struct Case {
+        const char* name;
+        std::uint8_t modeDataLength, maxAdditional, defined, typeAndUnits;
+        unsigned short partitions;
+        unsigned char type, units;
+        std::vector<unsigned short> sizes;  // getSize of 0 to 3; 0 for a size not read
+    } cases[] = {
+        {"fourth size ends with the mode data",
+         19,
+         0xFF,
+         3,
+         0xFF,
+         4,
+         0x0F,
+         0x0F,
+         {0xFFFF, 0x8000, 0x0123, 0x01FF}},
+        {"fourth size one byte past the mode data",
+         18,
+         0x80,
+         3,
+         0xF0,
+         4,
+         0x0F,
+         0x00,
+         {0xFFFF, 0x8000, 0x0123, 0}},
+        {"all partitions defined",
+         19,
+         0xFF,
+         0xFF,
+         0x0F,
+         256,
+         0x00,
+         0x0F,
+         {0xFFFF, 0x8000, 0x0123, 0x01FF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zektest::ScriptedModeDevice device;
+        device.pages[{true, 0x11, 0}] = zektest::modeData(20, {{0, c.modeDataLength},
+                                                               {3, 0},
+                                                               {4, 0x11},
+                                                               {5, 0x0E},
+                                                               {6, c.maxAdditional},
+                                                               {7, c.defined},
+                                                               {10, c.typeAndUnits},
+                                                               {12, 0xFF},
+                                                               {13, 0xFF},
+                                                               {14, 0x80},
+                                                               {15, 0x00},
+                                                               {16, 0x01},
+                                                               {17, 0x23},
+                                                               {18, 0x01},
+                                                               {19, 0xFF}});
+        device.pages[{true, 0x10, 0}] = zektest::modeData(20, {{0, 19}, {3, 0}, {7, 0xFF}});
+        CmdQueryTapePartition query(&device, 32);
+        ASSERT_EQ(query.getParameters(), RC_CMD_OK);
+        unsigned char maxAdditional = 0, active = 0, type = 0xAA, units = 0xAA;
+        unsigned short partitions = 0, defined = 0;
+        EXPECT_EQ(query.getMaxAddPartitions(maxAdditional), 0u);
+        EXPECT_EQ(maxAdditional, c.maxAdditional);
+        EXPECT_EQ(query.getAdditionalPartitionsDefined(defined), 0u);
+        EXPECT_EQ(defined, c.defined);
+        EXPECT_EQ(query.getNumberOfPartitions(partitions), 0u);
+        EXPECT_EQ(partitions, c.partitions);
+        EXPECT_EQ(query.getPartitionType(type), 0u);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(query.getPartitionUnits(units), 0u);
+        EXPECT_EQ(units, c.units);
+        EXPECT_EQ(query.getActivePartition(active), 0u);
+        EXPECT_EQ(active, 0xFF);
+        for (unsigned short i = 0; i < c.sizes.size(); ++i) {
+            unsigned short size = 0xAAAA;
+            EXPECT_EQ(query.getSize(i, size), 0u) << i;
+            EXPECT_EQ(size, c.sizes[i]) << i;
+        }
     }
 }
 
