@@ -136,21 +136,46 @@ int runUpdate(HostSession& session) {
     return result;
 }
 
+namespace {
+
+// The devices of the inventory the file holds when this call wrote it; none otherwise.
+std::vector<ReportedDevice> devicesWritten(ReportFile& inventory) {
+    return inventory.written() ? reportedDevices(inventory.path()) : std::vector<ReportedDevice>();
+}
+
+// A scan after the update, without lines of its own: the inventory it writes holds each drive's
+// level after the update.
+std::vector<ReportedDevice> scanAfterTheUpdate(HostSession& session) {
+    auto scanScsiBus = session.entryPoint<int (*)(int)>("scanScsiBus");
+    if (scanScsiBus == nullptr) return {};
+    ReportFile inventory("scsiInv.txt");
+    scanScsiBus(session.options.mode);
+    return devicesWritten(inventory);
+}
+
+}  // namespace
+
 int runUpdateAll(HostSession& session) {
     auto updateFirmwareAllDevices =
         session.entryPoint<int (*)(int, bool)>("updateFirmwareAllDevices");
     if (updateFirmwareAllDevices == nullptr) return kExitUnavailable;
-    ReportFile inventory("scsiInv.txt");
-    const int scanResult = scan(session, inventory);
-    if (scanResult == kExitUnavailable) return kExitUnavailable;
+    std::vector<ReportedDevice> before;
+    int scanResult = 0;
+    {
+        ReportFile inventory("scsiInv.txt");
+        scanResult = scan(session, inventory);
+        if (scanResult == kExitUnavailable) return kExitUnavailable;
+        before = devicesWritten(inventory);
+    }
     const HostOptions& o = session.options;
     ReportFile report("scsiExe.txt");
     const int result = updateFirmwareAllDevices(o.mode, o.force);
     session.out << callText("updateFirmwareAllDevices", {std::to_string(o.mode), boolText(o.force)})
                 << " returned " << describeResult(result) << "\n";
     sayWhereTheReportWent(session, report);
-    const NothingUpdated nothing =
-        whyNothingWasUpdated({scanResult, result, o.force, inventory, report});
+    const NothingUpdated nothing = whyNothingWasUpdated(
+        {scanResult, result, o.force, before, report,
+         [&session] { return scanAfterTheUpdate(session); }});
     if (!nothing.why.empty()) {
         session.out << "Nothing updated: " << nothing.why;
         if (nothing.exitCode != result) session.out << " (exit code " << nothing.exitCode << ")";
