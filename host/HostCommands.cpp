@@ -173,9 +173,9 @@ int runUpdateAll(HostSession& session) {
     session.out << callText("updateFirmwareAllDevices", {std::to_string(o.mode), boolText(o.force)})
                 << " returned " << describeResult(result) << "\n";
     sayWhereTheReportWent(session, report);
-    const NothingUpdated nothing = whyNothingWasUpdated(
-        {scanResult, result, o.force, before, report,
-         [&session] { return scanAfterTheUpdate(session); }});
+    const NothingUpdated nothing =
+        whyNothingWasUpdated({scanResult, result, o.force, before, report,
+                              [&session] { return scanAfterTheUpdate(session); }});
     if (!nothing.why.empty()) {
         session.out << "Nothing updated: " << nothing.why;
         if (nothing.exitCode != result) session.out << " (exit code " << nothing.exitCode << ")";

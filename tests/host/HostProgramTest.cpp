@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -398,6 +400,26 @@ TEST(HostProgram, ACopyOfTheLibraryElsewhereGivesTheSameResults) {
         auto [out, status] = runProgram("--library " + notTheLibrary + inDir + "scan 2>/dev/null");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 69) << status;
         EXPECT_EQ(out, "");
+    }
+}
+
+// An interrupted copy of the library is refused with 69 and the reason before the loader maps
+// it, where touching the parts past the file's end would kill the program with a bus error.
+TEST(HostProgram, ALibraryFileCutShortIsRefusedWithoutASignal) {
+    zektest::TempWorkDir dir;
+    std::ifstream library(ZEK_LIBRARY_FILE, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(library),
+                            std::istreambuf_iterator<char>()};
+    const std::string cut = (dir.path() / "cut-copy-of-the-library.so").string();
+    for (std::size_t length : {64u, 1000u, 4096u, 65536u, 1048576u}) {
+        SCOPED_TRACE(length);
+        ASSERT_LT(length, whole.size());
+        dir.write("cut-copy-of-the-library.so", whole.substr(0, length));
+        auto [out, status] = runProgram("--library " + cut + " version 2>&1");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 69) << status;
+        EXPECT_EQ(out, "jorvhost: cannot load " + cut + ": the file is cut short: it has " +
+                           std::to_string(length) +
+                           " bytes, and its headers declare parts past its end\n");
     }
 }
 
