@@ -54,14 +54,14 @@ void printResultCodes(std::ostream& out) {
 }
 
 std::string describeHostExit(int code) {
-    for (const HostExitCode& exit : kHostExitCodes)
-        if (exit.code == code) return std::to_string(code) + ": " + exit.meaning;
+    for (const HostExitCode& hostExit : kHostExitCodes)
+        if (hostExit.code == code) return std::to_string(code) + ": " + hostExit.meaning;
     return "";
 }
 
 void printHostExitCodes(std::ostream& out) {
-    for (const HostExitCode& exit : kHostExitCodes)
-        out << "  " << describeHostExit(exit.code) << "\n";
+    for (const HostExitCode& hostExit : kHostExitCodes)
+        out << "  " << describeHostExit(hostExit.code) << "\n";
 }
 
 }  // namespace jorvhost
