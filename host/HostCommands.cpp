@@ -37,17 +37,20 @@ constexpr const char* kHelpIntroduction =
     "(scsiInv.txt, scsiExe.txt) in the working directory; its log lines go to standard output.\n"
     "After each call the host prints the result code with its name and meaning, and whether\n"
     "this call wrote the report file (a folder of that name or a file that cannot be written\n"
-    "is left as it was). The exit code is the library's result code (listed below), 64 for a\n"
-    "wrong command line and 69 when the library or one of its entry points cannot be found.\n"
-    "When update-all updated nothing though the library returned 0, the host says why and\n"
-    "exits 6 when the scan found no supported device, 8 when Config.txt cannot be read or has\n"
-    "no entry for any of them, and 0 when every drive has its configured level already.\n";
+    "is left as it was). The exit code is the library's result code or one of the host's own,\n"
+    "all listed below. When update-all updated nothing though the library returned 0, the host\n"
+    "says why and exits 6 when the scan found no supported device, 8 when Config.txt cannot be\n"
+    "read or has no entry for any of them, and 0 when every drive has its configured level\n"
+    "already; it tells the last from the execution report and a second scan after the update,\n"
+    "which leaves the inventory with each drive's level after it.\n";
 
 constexpr const char* kHelpOptions =
     "\n"
     "Options:\n"
     "  --dir DIR       work in DIR (default: the current directory)\n"
-    "  --library FILE  the library to load (default: its file name, found beside this program)\n"
+    "  --library FILE  the library to load (default: its file name, found beside this program);\n"
+    "                  a FILE with a folder is taken from where the program was started, one\n"
+    "                  without a folder is looked for along the system loader's search path\n"
     "  --mode N        the mode passed to the library: 0 reports to files, 1 debug log,\n"
     "                  2 reports to standard output, 4 no inventory\n"
     "  --force         update even a drive that has the configured level or a later one\n"
@@ -60,7 +63,8 @@ constexpr const char* kHelpSimulated =
 constexpr const char* kHelpMachine =
     "  --machine FILE  the simulated machine from the description FILE (default: the built-in\n"
     "                  machine: tape drives of several generations on three ports, a library\n"
-    "                  with two of them inside, a USB drive and a disk)\n";
+    "                  with two of them inside, a USB drive and a disk); taken from where the\n"
+    "                  program was started, not from DIR\n";
 
 }  // namespace
 
@@ -113,14 +117,26 @@ int runScan(HostSession& session) {
     return scan(session, inventory);
 }
 
+namespace {
+
+// Digits only: a sign or a blank, which strtol would pass over, is no part of a device number.
+bool readDeviceNumber(const std::string& text, int& device) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const unsigned long long number = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno != 0 || number > static_cast<unsigned long long>(INT_MAX)) return false;
+    device = static_cast<int>(number);
+    return true;
+}
+
+}  // namespace
+
 // The library keeps the supported devices of the last scan for as long as it is loaded, so an
 // update follows a scan in the same run, as the firmware-update host does it.
 int runUpdate(HostSession& session) {
     const std::string& text = session.options.arguments[0];
-    errno = 0;
-    char* end = nullptr;
-    long device = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || device < INT_MIN || device > INT_MAX) {
+    int device = 0;
+    if (!readDeviceNumber(text, device)) {
         session.err << "jorvhost: DEVICE needs a number, not \"" << text << "\"\n";
         return kExitUsage;
     }
@@ -128,7 +144,7 @@ int runUpdate(HostSession& session) {
     if (updateFirmware == nullptr || runScan(session) == kExitUnavailable) return kExitUnavailable;
     const HostOptions& o = session.options;
     ReportFile report("scsiExe.txt");
-    const int result = updateFirmware(static_cast<int>(device), o.mode, o.force);
+    const int result = updateFirmware(device, o.mode, o.force);
     session.out << callText("updateFirmware",
                             {std::to_string(device), std::to_string(o.mode), boolText(o.force)})
                 << " returned " << describeResult(result) << "\n";
@@ -136,13 +152,37 @@ int runUpdate(HostSession& session) {
     return result;
 }
 
+namespace {
+
+// The devices of the inventory the file holds when this call wrote it; none otherwise.
+std::vector<ReportedDevice> devicesWritten(ReportFile& inventory) {
+    return inventory.written() ? reportedDevices(inventory.path()) : std::vector<ReportedDevice>();
+}
+
+// A scan after the update, without lines of its own: the inventory it writes holds each drive's
+// level after the update.
+std::vector<ReportedDevice> scanAfterTheUpdate(HostSession& session) {
+    auto scanScsiBus = session.entryPoint<int (*)(int)>("scanScsiBus");
+    if (scanScsiBus == nullptr) return {};
+    ReportFile inventory("scsiInv.txt");
+    scanScsiBus(session.options.mode);
+    return devicesWritten(inventory);
+}
+
+}  // namespace
+
 int runUpdateAll(HostSession& session) {
     auto updateFirmwareAllDevices =
         session.entryPoint<int (*)(int, bool)>("updateFirmwareAllDevices");
     if (updateFirmwareAllDevices == nullptr) return kExitUnavailable;
-    ReportFile inventory("scsiInv.txt");
-    const int scanResult = scan(session, inventory);
-    if (scanResult == kExitUnavailable) return kExitUnavailable;
+    std::vector<ReportedDevice> before;
+    int scanResult = 0;
+    {
+        ReportFile inventory("scsiInv.txt");
+        scanResult = scan(session, inventory);
+        if (scanResult == kExitUnavailable) return kExitUnavailable;
+        before = devicesWritten(inventory);
+    }
     const HostOptions& o = session.options;
     ReportFile report("scsiExe.txt");
     const int result = updateFirmwareAllDevices(o.mode, o.force);
@@ -150,7 +190,8 @@ int runUpdateAll(HostSession& session) {
                 << " returned " << describeResult(result) << "\n";
     sayWhereTheReportWent(session, report);
     const NothingUpdated nothing =
-        whyNothingWasUpdated({scanResult, result, o.force, inventory, report});
+        whyNothingWasUpdated({scanResult, result, o.force, before, report,
+                              [&session] { return scanAfterTheUpdate(session); }});
     if (!nothing.why.empty()) {
         session.out << "Nothing updated: " << nothing.why;
         if (nothing.exitCode != result) session.out << " (exit code " << nothing.exitCode << ")";
@@ -178,6 +219,8 @@ void printHelp(std::ostream& out) {
     if (hasSimulatedMachine()) out << kHelpMachine;
     out << "\nResult codes of the library:\n";
     printResultCodes(out);
+    out << "\nExit codes of the host itself:\n";
+    printHostExitCodes(out);
 }
 
 int runHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

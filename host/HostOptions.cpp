@@ -106,6 +106,12 @@ bool parseCommandLine(const std::vector<std::string>& args, HostOptions& options
                 }
                 value = args[++i];
             }
+            // An empty value would stand for a default (the current folder, the built-in
+            // machine, the program itself) that the command line did not ask for.
+            if (value.empty()) {
+                error = std::string(option->name) + " needs a value, not an empty text";
+                return false;
+            }
             if (!option->apply(value, options, error)) return false;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;

@@ -1,5 +1,7 @@
 #include "host/LoadedLibrary.h"
 
+#include "host/LibraryFile.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -11,9 +13,30 @@
 
 namespace jorvhost {
 
+namespace {
+
+// A name with a folder is the file the loader opens; a name without one is looked for along the
+// loader's search path, which is the loader's own.
+bool namesItsFolder(const std::string& fileName) {
+#if defined(_WIN32)
+    return fileName.find_first_of("/\\:") != std::string::npos;
+#else
+    return fileName.find('/') != std::string::npos;
+#endif
+}
+
+}  // namespace
+
+// A file cut short is refused before the loader maps it.
+bool LoadedLibrary::refusedBeforeLoading(const std::string& fileName) {
+    if (namesItsFolder(fileName)) error_ = whyLibraryFileIsCutShort(fileName);
+    return !error_.empty();
+}
+
 #if defined(_WIN32)
 
 LoadedLibrary::LoadedLibrary(const std::string& fileName) {
+    if (refusedBeforeLoading(fileName)) return;
     HMODULE module = LoadLibraryA(fileName.c_str());
     if (module == nullptr) {
         error_ = "error " + std::to_string(GetLastError());
@@ -39,6 +62,7 @@ std::string defaultLibraryName() {
 #else
 
 LoadedLibrary::LoadedLibrary(const std::string& fileName) {
+    if (refusedBeforeLoading(fileName)) return;
     handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
         const char* reason = dlerror();

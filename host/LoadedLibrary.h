@@ -8,7 +8,8 @@ namespace jorvhost {
 
 class LoadedLibrary {
   public:
-    // Loads the file (the system's library search applies to a name without a folder).
+    // Loads the file (the system's library search applies to a name without a folder); a file
+    // named with its folder that is cut short is refused without being loaded.
     explicit LoadedLibrary(const std::string& fileName);
     // Unloads it: the library's unload work runs here.
     ~LoadedLibrary();
@@ -27,6 +28,8 @@ class LoadedLibrary {
     }
 
   private:
+    bool refusedBeforeLoading(const std::string& fileName);
+
     void* handle_ = nullptr;
     std::string error_;
 };

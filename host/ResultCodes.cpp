@@ -1,5 +1,6 @@
 #include "host/ResultCodes.h"
 
+#include "host/HostCommands.h"
 #include "update/ApiCodes.h"
 
 namespace jorvhost {
@@ -28,6 +29,17 @@ constexpr ResultCode kResultCodes[] = {
     {FW_NO_MEMORY, "FW_NO_MEMORY", "no memory for the microcode file"},
 };
 
+struct HostExitCode {
+    int code;
+    const char* meaning;
+};
+
+constexpr HostExitCode kHostExitCodes[] = {
+    {kExitUsage, "a wrong command line, or a machine description (--machine) that is refused"},
+    {kExitUnavailable,
+     "the library cannot be loaded (missing, no library, or cut short) or lacks an entry point"},
+};
+
 }  // namespace
 
 std::string describeResult(int result) {
@@ -39,6 +51,17 @@ std::string describeResult(int result) {
 
 void printResultCodes(std::ostream& out) {
     for (const ResultCode& code : kResultCodes) out << "  " << describeResult(code.code) << "\n";
+}
+
+std::string describeHostExit(int code) {
+    for (const HostExitCode& hostExit : kHostExitCodes)
+        if (hostExit.code == code) return std::to_string(code) + ": " + hostExit.meaning;
+    return "";
+}
+
+void printHostExitCodes(std::ostream& out) {
+    for (const HostExitCode& hostExit : kHostExitCodes)
+        out << "  " << describeHostExit(hostExit.code) << "\n";
 }
 
 }  // namespace jorvhost

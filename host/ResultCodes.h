@@ -1,4 +1,5 @@
-// The library's result codes as the host program shows them: number, name and meaning.
+// The library's result codes as the host program shows them (number, name and meaning), and the
+// host's own exit codes.
 #pragma once
 
 #include <ostream>
@@ -12,5 +13,10 @@ std::string describeResult(int result);
 
 // One line per result code, for --help.
 void printResultCodes(std::ostream& out);
+
+// "64: a wrong command line, ..." for each exit code of the host's own; empty for another code.
+std::string describeHostExit(int code);
+// One line per exit code of the host's own, for --help.
+void printHostExitCodes(std::ostream& out);
 
 }  // namespace jorvhost

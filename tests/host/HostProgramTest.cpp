@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +107,34 @@ TEST(HostCommandLine, OptionsAnywhereThenCommandAndArguments) {
          "--mode needs a number, not \"99999999999\""},
         {{"scan", "--mode"}, false, "", {}, 0, false, "", nullptr, "--mode needs a value"},
         {{"--verbose", "scan"}, false, "", {}, 0, false, "", nullptr, "unknown option --verbose"},
+        // An empty value is refused rather than taken for a default.
+        {{"--dir", "", "version"},
+         false,
+         "",
+         {},
+         0,
+         false,
+         "",
+         nullptr,
+         "--dir needs a value, not an empty text"},
+        {{"--machine=", "version"},
+         false,
+         "",
+         {},
+         0,
+         false,
+         "",
+         nullptr,
+         "--machine needs a value, not an empty text"},
+        {{"--library", "", "version"},
+         false,
+         "",
+         {},
+         0,
+         false,
+         "",
+         nullptr,
+         "--library needs a value, not an empty text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -142,6 +172,15 @@ TEST(HostProgram, WrongCommandLinesAndMissingLibraryEndWithTheHostsOwnCodes) {
         {{"flash"}, 64, "jorvhost: unknown command flash (see --help)\n"},
         {{"version", "extra"}, 64, "jorvhost: usage: jorvhost [OPTIONS] version \n"},
         {{"--mode"}, 64, "jorvhost: --mode needs a value (see --help)\n"},
+        {{"--dir", "", "version"},
+         64,
+         "jorvhost: --dir needs a value, not an empty text (see --help)\n"},
+        // A device number is digits only.
+        {{"update", " 1"}, 64, "jorvhost: DEVICE needs a number, not \" 1\"\n"},
+        {{"update", "1 "}, 64, "jorvhost: DEVICE needs a number, not \"1 \"\n"},
+        {{"update", "+1"}, 64, "jorvhost: DEVICE needs a number, not \"+1\"\n"},
+        {{"update", "-1"}, 64, "jorvhost: unknown option -1 (see --help)\n"},
+        {{"update", "2147483648"}, 64, "jorvhost: DEVICE needs a number, not \"2147483648\"\n"},
         {{"--library", "no-such-library-file", "version"},
          69,
          "jorvhost: cannot load no-such-library-file: "},
@@ -404,6 +443,26 @@ TEST(HostProgram, ACopyOfTheLibraryElsewhereGivesTheSameResults) {
         auto [out, status] = runProgram("--library " + notTheLibrary + inDir + "scan 2>/dev/null");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 69) << status;
         EXPECT_EQ(out, "");
+    }
+}
+
+// An interrupted copy of the library is refused with 69 and the reason before the loader maps
+// it, where touching the parts past the file's end would kill the program with a bus error.
+TEST(HostProgram, ALibraryFileCutShortIsRefusedWithoutASignal) {
+    zektest::TempWorkDir dir;
+    std::ifstream library(ZEK_LIBRARY_FILE, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(library),
+                            std::istreambuf_iterator<char>()};
+    const std::string cut = (dir.path() / "cut-copy-of-the-library.so").string();
+    for (std::size_t length : {64u, 1000u, 4096u, 65536u, 1048576u}) {
+        SCOPED_TRACE(length);
+        ASSERT_LT(length, whole.size());
+        dir.write("cut-copy-of-the-library.so", whole.substr(0, length));
+        auto [out, status] = runProgram("--library " + cut + " version 2>&1");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 69) << status;
+        EXPECT_EQ(out, "jorvhost: cannot load " + cut + ": the file is cut short: it has " +
+                           std::to_string(length) +
+                           " bytes, and its headers declare parts past its end\n");
     }
 }
 
