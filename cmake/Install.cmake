@@ -10,10 +10,12 @@ include(CMakePackageConfigHelpers)
 # a folder that holds only those.
 set(ZEK_LIBRARY_HEADER_FOLDERS core scan update tape changer platform)
 set(ZEK_PRIVATE_HEADERS
-    core/AdapterBusInfo.h core/Bytes.h core/ModePageCdb.h core/ReturnedData.h core/TypeName.h
-    core/WinText.h scan/ScanBuffers.h update/ConfigFileReader.h update/ExecutionReport.h
-    update/InventoryReport.h update/ProductKeyChecks.h update/XmlEscape.h tape/ModePageSteps.h
-    tape/TapeFields.h tape/TapeParameterPages.h changer/ZEKChangerDriver.h)
+    core/AdapterBusInfo.h core/Bytes.h core/InquiryPages.h core/ModePageCdb.h
+    core/ReturnedData.h core/TypeName.h core/WinText.h scan/DeviceListBorrower.h
+    scan/ScanBuffers.h scan/ScanTexts.h update/ConfigFileReader.h update/ConfigPatterns.h
+    update/ExecutionReport.h update/InventoryReport.h update/ProductKeyChecks.h
+    update/XmlEscape.h tape/ModePageSteps.h tape/TapeFields.h tape/TapeParameterPages.h
+    changer/ZEKChangerDriver.h)
 set(header_patterns)
 foreach(folder ${ZEK_LIBRARY_HEADER_FOLDERS})
     list(APPEND header_patterns ${folder}/*.h)
