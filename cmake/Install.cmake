@@ -36,6 +36,14 @@ foreach(header ${ZEK_INSTALLED_HEADERS})
     get_filename_component(subfolder ${header} DIRECTORY)
     install(FILES ${header} DESTINATION ${ZEK_INSTALL_INCLUDEDIR}/${subfolder})
 endforeach()
+# Every header of the source folders that this build does not install, one a line, for
+# scripts/ci-package.sh to check the package against.
+file(GLOB_RECURSE every_header CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${header_patterns} sim/*.h)
+set(uninstalled_headers ${every_header})
+list(REMOVE_ITEM uninstalled_headers ${ZEK_INSTALLED_HEADERS})
+list(SORT uninstalled_headers)
+list(JOIN uninstalled_headers "\n" uninstalled_text)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/uninstalled-headers.txt CONTENT "${uninstalled_text}\n")
 
 install(TARGETS zekltojorv EXPORT zekltojorvTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
