@@ -10,10 +10,12 @@ include(CMakePackageConfigHelpers)
 # a folder that holds only those.
 set(ZEK_LIBRARY_HEADER_FOLDERS core scan update tape changer platform)
 set(ZEK_PRIVATE_HEADERS
-    core/AdapterBusInfo.h core/Bytes.h core/ModePageCdb.h core/ReturnedData.h core/TypeName.h
-    core/WinText.h scan/ScanBuffers.h update/ConfigFileReader.h update/ExecutionReport.h
-    update/InventoryReport.h update/ProductKeyChecks.h update/XmlEscape.h tape/ModePageSteps.h
-    tape/TapeFields.h tape/TapeParameterPages.h changer/ZEKChangerDriver.h)
+    core/AdapterBusInfo.h core/Bytes.h core/InquiryPages.h core/ModePageCdb.h
+    core/ReturnedData.h core/TypeName.h core/WinText.h scan/DeviceListBorrower.h
+    scan/ScanBuffers.h scan/ScanTexts.h update/ConfigFileReader.h update/ConfigPatterns.h
+    update/ExecutionReport.h update/InventoryReport.h update/ProductKeyChecks.h
+    update/XmlEscape.h tape/ModePageSteps.h tape/TapeFields.h tape/TapeParameterPages.h
+    changer/ZEKChangerDriver.h)
 set(header_patterns)
 foreach(folder ${ZEK_LIBRARY_HEADER_FOLDERS})
     list(APPEND header_patterns ${folder}/*.h)
@@ -34,6 +36,14 @@ foreach(header ${ZEK_INSTALLED_HEADERS})
     get_filename_component(subfolder ${header} DIRECTORY)
     install(FILES ${header} DESTINATION ${ZEK_INSTALL_INCLUDEDIR}/${subfolder})
 endforeach()
+# Every header of the source folders that this build does not install, one a line, for
+# scripts/ci-package.sh to check the package against.
+file(GLOB_RECURSE every_header CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${header_patterns} sim/*.h)
+set(uninstalled_headers ${every_header})
+list(REMOVE_ITEM uninstalled_headers ${ZEK_INSTALLED_HEADERS})
+list(SORT uninstalled_headers)
+list(JOIN uninstalled_headers "\n" uninstalled_text)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/uninstalled-headers.txt CONTENT "${uninstalled_text}\n")
 
 install(TARGETS zekltojorv EXPORT zekltojorvTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

@@ -134,9 +134,3 @@ class ScsiTarget {
 // the DOS device name list; returns the number of characters stored, 0 on failure. The caller
 // deletes the array with delete[], also after a failure.
 int getDosDevices(char** buffer);
-
-namespace zek {
-// Decoders of the vital product data the initial inquiry reads.
-std::string serialNumberFromPage(const ScsiCommand& page);
-std::string interfaceFromDeviceIdentification(const ScsiCommand& page, bool sasHint);
-}  // namespace zek

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/Bytes.h"
+#include "core/InquiryPages.h"
 #include "core/Logger.h"
 #include "core/ReturnedData.h"
 #include "core/ScsiCmdInquiry.h"
@@ -14,68 +14,12 @@ namespace {
 constexpr unsigned short kInquiryLogId = 5;
 constexpr unsigned char kTapeDrive = 0x01;
 constexpr unsigned char kMediumChanger = 0x08;
-constexpr unsigned char kSasProtocol = 6;
-
-// Bytes of the command's data buffer from an offset, at most `width`, up to the first NUL.
-std::string textField(const ScsiCommand& cmd, std::uint32_t offset, std::uint32_t width) {
-    std::string text;
-    const unsigned char* data = cmd.getIoData();
-    for (std::uint32_t i = offset; i < offset + width && i < cmd.getIoDataLength() && data[i] != 0;
-         ++i)
-        text.push_back(static_cast<char>(data[i]));
-    return text;
-}
-
-unsigned char dataByte(const ScsiCommand& cmd, std::uint32_t index) {
-    return index < cmd.getIoDataLength() ? cmd.getIoData()[index] : 0;
-}
 
 bool modelHintsSas(const std::string& model) {
     return model.find("FQ") != std::string::npos || model.find("KX") != std::string::npos;
 }
 
 }  // namespace
-
-namespace zek {
-
-// The serial number of a VPD page 80h answer: the declared page length, bounded by the buffer.
-std::string serialNumberFromPage(const ScsiCommand& page) {
-    std::uint32_t length = page.getIoDataLength() >= 4 ? getBe16(page.getIoData() + 2) : 0;
-    if (length + 4 >= page.getIoDataLength())
-        length = page.getIoDataLength() >= 4 ? page.getIoDataLength() - 4 : 0;
-    return textField(page, 4, length);
-}
-
-// Interface of a tape drive by its device identification page: "SAS" when a second
-// designation descriptor names the SAS protocol or the page has the SAS drives' length;
-// otherwise "SAS" when the standard data hinted SAS, else "Fibre".
-std::string interfaceFromDeviceIdentification(const ScsiCommand& page, bool sasHint) {
-    int remaining = int(dataByte(page, 3)) - int(dataByte(page, 7));
-    if (remaining > 4) {
-        std::uint32_t second = 8u + dataByte(page, 7);
-        if (second < page.getIoDataLength()) {
-            unsigned char first = dataByte(page, second);
-            logger->logDebug(
-                "SCSI", 0,
-                "Port Identification descriptor is available. length is 0x%02X value 0x%02X",
-                remaining, first);
-            if ((first >> 4) == kSasProtocol) {
-                logger->logDebug("SCSI", 0,
-                                 "Interface SAS Typ detected by Inquiry Page 0x83 Byte %d",
-                                 static_cast<int>(second));
-                return "SAS";
-            }
-        }
-        if (dataByte(page, 3) == 0x52) {
-            logger->logDebug("SCSI", 0,
-                             "Interface SAS Typ detected by Inquiry Page 0x83 Byte 3 page length");
-            return "SAS";
-        }
-    }
-    return sasHint ? "SAS" : "Fibre";
-}
-
-}  // namespace zek
 
 ReturnCode ScsiTarget::retrieveInitialInquiryData() {
     if (inquiryDataValid_) {
@@ -95,12 +39,12 @@ ReturnCode ScsiTarget::retrieveInitialInquiryData() {
     logger->logDebug("SCSI", kInquiryLogId, "retrieveInitialInquiryData() Inquiry passed");
     zek::logReturnedData("SCSI", kInquiryLogId, "Standard Inquiry Page 0x00", *this, standard);
 
-    deviceType_ = dataByte(standard, 0);
-    vendorName_ = textField(standard, 8, 8);
-    modelName_ = textField(standard, 16, 16);
-    firmwareVersion_ = textField(standard, 32, 4);
-    inquiryByte6_ = dataByte(standard, 6);
-    inquiryByte7_ = dataByte(standard, 7);
+    deviceType_ = zek::inquiryByte(standard, 0);
+    vendorName_ = zek::inquiryText(standard, 8, 8);
+    modelName_ = zek::inquiryText(standard, 16, 16);
+    firmwareVersion_ = zek::inquiryText(standard, 32, 4);
+    inquiryByte6_ = zek::inquiryByte(standard, 6);
+    inquiryByte7_ = zek::inquiryByte(standard, 7);
     interfaceType_ = "N/A";
 
     if (deviceType_ != kTapeDrive && deviceType_ != kMediumChanger) {
@@ -135,8 +79,8 @@ std::string ScsiTarget::detectSerialInterface(ScsiCmdInquiry& standard) {
     if (modelHintsSas(modelName_)) {
         logger->logDebug("SCSI", 0, "Check Interface Typ by Inquiry Page 0");
         standard.setTransferLength(96);
-        if (scsiExecCDB(standard) == RC_CMD_OK && dataByte(standard, 2) == 6 &&
-            (dataByte(standard, 38) >> 4) == 6) {
+        if (scsiExecCDB(standard) == RC_CMD_OK && zek::inquiryByte(standard, 2) == 6 &&
+            (zek::inquiryByte(standard, 38) >> 4) == 6) {
             logger->logDebug("SCSI", 0, "Interface Typ SAS detected by Inquiry Page 0");
             sasHint = true;
         }

@@ -69,10 +69,19 @@ int DeviceController::rescanSCSIBus(bool includeQorm, std::string start, std::st
     return scanSCSIBus();
 }
 
+// The objects of the list that the scan replaces leave it (closed) before the scan and are
+// deleted after it: an observer told of them finds the new list whole and may even scan again,
+// which replaces this scan's list in turn.
 int DeviceController::scanSCSIBus() {
     logger->logInfo("SCSI", kScanLogId, "ScanSCSIBus launched forcerescan:%d start:<%s> end:<%s>",
                     forceRescan ? 1 : 0, scanStart.c_str(), scanEnd.c_str());
-    clearDeviceList();
+    std::vector<ScsiTarget*> previous = takeOutAll();
+    int result = scanIntoList();
+    deleteTakenOut(previous);
+    return result;
+}
+
+int DeviceController::scanIntoList() {
     if (scanMode == SCAN_ALL || scanMode == SCAN_PARTIAL_ZEK) {
         scanQormDevices();
         closeHandleOfAllDevices();
@@ -210,11 +219,12 @@ void DeviceController::takeLogicalUnit(unsigned int port, const char* portName,
                  "Opened %s [%s]-[%s][%s]", portName);
 }
 
-// Lists a device that opened, closed again, with the log line; deletes one that did not.
+// Lists a device that opened, closed again, with the log line; deletes one that did not (it was
+// never listed, so no observer is told of it).
 void DeviceController::listIfOpened(ScsiTarget* device, ReturnCode opened, const char* format,
                                     const char* path) {
     if (opened != RC_CMD_OK) {
-        closeAndDelete(device);
+        discard(device);
         return;
     }
     deviceList.push_back(device);

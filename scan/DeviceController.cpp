@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "core/TypeName.h"
 #include "core/ZEKScsiTarget.h"
+#include "scan/DeviceListBorrower.h"
 
 namespace {
 
@@ -56,12 +57,6 @@ std::string hostAdapterBlock(ScsiTarget& device) {
 
 }  // namespace
 
-std::string zek::deviceAddressText(unsigned char host, unsigned char bus, unsigned long long target,
-                                   unsigned long long lun) {
-    return "H" + std::to_string(host) + "-B" + std::to_string(bus) + "-T" + std::to_string(target) +
-           "-L" + std::to_string(lun);
-}
-
 DeviceController::DeviceController() {
     // The logger must outlive the list, whose destructor logs: construct it first.
     Logger::getLogger();
@@ -99,26 +94,50 @@ DeviceController::DeletionObserver DeviceController::setDeletionObserver(
     return previous;
 }
 
-// An entry leaves the list before its object is deleted, so that an observer walking the list
-// meets only live objects.
+// Every deleting operation first takes all the objects it deletes out of the list (the
+// borrowers forget each at once), then tells the observer of each and deletes it, walking only
+// its own vector of them: whatever an observer does to the list, nothing here reads an index, an
+// iterator or an object of the list across its call.
 ScsiTarget* DeviceController::takeOut(std::vector<ScsiTarget*>::iterator entry) {
     ScsiTarget* device = *entry;
     deviceList.erase(entry);
+    zek::forgetBorrowedDevice(device);
     return device;
 }
 
-void DeviceController::closeAndDelete(ScsiTarget* device) {
-    if (device == nullptr) return;
-    zek::forgetBorrowedDevice(device);
+ScsiTarget* DeviceController::takeOutClosed(std::vector<ScsiTarget*>::iterator entry) {
+    ScsiTarget* device = takeOut(entry);
     device->closeDevice();
-    if (deletionObserver != nullptr) deletionObserver(device);
+    return device;
+}
+
+std::vector<ScsiTarget*> DeviceController::takeOutAll() {
+    logger->logDebug("SCSI", 14, "clearDeviceList() %d", getDeviceCount());
+    std::vector<ScsiTarget*> devices;
+    devices.swap(deviceList);
+    hostAdapterCount = 0;
+    // A host may have put null entries in through getDeviceList: there is nothing to delete.
+    devices.erase(std::remove(devices.begin(), devices.end(), nullptr), devices.end());
+    for (ScsiTarget* device : devices) zek::forgetBorrowedDevice(device);
+    for (ScsiTarget* device : devices) device->closeDevice();
+    return devices;
+}
+
+void DeviceController::deleteTakenOut(const std::vector<ScsiTarget*>& devices) {
+    for (ScsiTarget* device : devices) {
+        if (deletionObserver != nullptr) deletionObserver(device);
+        delete device;
+    }
+}
+
+// An object that never entered the list: nobody borrowed it and no observer is told of it.
+void DeviceController::discard(ScsiTarget* device) {
+    device->closeDevice();
     delete device;
 }
 
 int DeviceController::clearDeviceList() {
-    logger->logDebug("SCSI", 14, "clearDeviceList() %d", getDeviceCount());
-    while (!deviceList.empty()) closeAndDelete(takeOut(deviceList.begin()));
-    hostAdapterCount = 0;
+    deleteTakenOut(takeOutAll());
     return 0;
 }
 
@@ -181,18 +200,18 @@ int DeviceController::addByPathOrAddress(unsigned char host, unsigned long long 
             deviceList.push_back(driverDevice);
             return 0;
         }
-        closeAndDelete(driverDevice);
+        discard(driverDevice);
     }
     auto* device = new ScsiTarget();
     if (device->openDevice(host, target, bus, lun, name, 1) != RC_CMD_OK) {
-        closeAndDelete(device);
+        discard(device);
         return 2;
     }
     if (deviceTypes != nullptr) {
         bool wanted = false;
         for (int type : *deviceTypes) wanted = wanted || type == device->getDeviceTyp();
         if (!wanted) {
-            closeAndDelete(device);
+            discard(device);
             return 2;
         }
     }
@@ -205,7 +224,7 @@ int DeviceController::removeDevice(unsigned char host, unsigned long long target
     for (auto entry = deviceList.begin(); entry != deviceList.end(); ++entry) {
         if (!hasAddress(**entry, host, bus, target, lun) && !driverNameOccursIn(**entry, name))
             continue;
-        closeAndDelete(takeOut(entry));
+        deleteTakenOut({takeOutClosed(entry)});
         return 0;
     }
     return 2;
@@ -216,7 +235,7 @@ int DeviceController::removeDevice(ScsiTarget* device) {
         if (*entry != device) continue;
         logger->logDebug("SCSI", 14, "removeDevice(ScsiTarget* device2Remove) %d ",
                          getDeviceCount());
-        zek::forgetBorrowedDevice(takeOut(entry));
+        takeOut(entry);
         logger->logDebug("SCSI", 14, "removeDevice() %d", getDeviceCount());
         return 0;
     }
@@ -248,14 +267,22 @@ bool DeviceController::isMatchingGenericDevice(ScsiTarget* device, ScsiTarget* c
            candidate->getLun() == device->getLun();
 }
 
+// The doubles are found on the whole list first, in the order of the walk (each driver object in
+// list order, its doubles from the end), then taken out and deleted.
 void DeviceController::removeMatchingGenericDevices() {
+    std::vector<ScsiTarget*> doubles;
     for (std::size_t i = 0; i < deviceList.size(); ++i) {
         if (isPlainScsiTarget(*deviceList[i])) continue;
         for (std::size_t j = deviceList.size() - 1; j > i; --j) {
-            if (!isMatchingGenericDevice(deviceList[i], deviceList[j])) continue;
-            closeAndDelete(takeOut(deviceList.begin() + static_cast<std::ptrdiff_t>(j)));
+            ScsiTarget* candidate = deviceList[j];
+            if (isMatchingGenericDevice(deviceList[i], candidate) &&
+                std::find(doubles.begin(), doubles.end(), candidate) == doubles.end())
+                doubles.push_back(candidate);
         }
     }
+    for (ScsiTarget* device : doubles)
+        takeOutClosed(std::find(deviceList.begin(), deviceList.end(), device));
+    deleteTakenOut(doubles);
 }
 
 void DeviceController::printDeviceListIntoLog() {

@@ -86,10 +86,19 @@ class DeviceController {
     int scanQormDevices();
     int scanGenericTapeDevices();
 
-    // A host's observer, told of every device object a device list closes and deletes, just
-    // before the delete (the object is out of its list by then). One observer for all lists
-    // (null: none); answers the one it replaces. The lists that borrow from the device lists
-    // forget each object before it is called, whatever observer is set.
+    // A host's observer: one for all device lists (null: none); answers the one it replaces.
+    // It is called once for each device object that was in a device list and is deleted by one:
+    // by clearDeviceList (also through jorvFini and the destructor), removeDevice by address or
+    // name, removeMatchingGenericDevices and a scan's own clear (a scan deletes the objects of the
+    // list it replaces after it has built the new list). It is called with the object closed
+    // and out of its list, just before the delete, after every object of that operation has
+    // left the list and the lists that borrow from it have forgotten them: it finds the list in
+    // its final state and may call any list operation, a scan included, from inside its call.
+    // It is not called for removeDevice(ScsiTarget*), which hands the object back undeleted,
+    // nor for an object that never entered a list (an open that failed, a device type that was
+    // not wanted), nor at all by the library's unload work: the library drops the observer when
+    // it is unloaded (or the process ends), before it clears its lists, so a host need not unset
+    // it; only a host's own call of jorvFini still tells it.
     using DeletionObserver = void (*)(ScsiTarget* device);
     static DeletionObserver setDeletionObserver(DeletionObserver observer);
 
@@ -104,7 +113,11 @@ class DeviceController {
     };
 
     ScsiTarget* takeOut(std::vector<ScsiTarget*>::iterator entry);
-    void closeAndDelete(ScsiTarget* device);
+    ScsiTarget* takeOutClosed(std::vector<ScsiTarget*>::iterator entry);
+    std::vector<ScsiTarget*> takeOutAll();
+    void deleteTakenOut(const std::vector<ScsiTarget*>& devices);
+    void discard(ScsiTarget* device);
+    int scanIntoList();
     bool hasAddress(const ScsiTarget& device, unsigned char host, unsigned char bus,
                     unsigned long long target, unsigned long long lun) const;
     int addByPathOrAddress(unsigned char host, unsigned long long target, unsigned char bus,
@@ -140,21 +153,8 @@ class DeviceController {
 
 bool operator==(const DeviceController& a, const DeviceController& b);
 
-namespace zek {
-// The address text of a device: H<host>-B<bus>-T<target>-L<lun>, all decimal.
-std::string deviceAddressText(unsigned char host, unsigned char bus, unsigned long long target,
-                              unsigned long long lun);
-}  // namespace zek
-
 // Defined with the other process-wide objects (update/ProcessObjects.cpp), which fixes their
 // order at load and unload.
 extern "C" {
 extern DeviceController deviceController;
 }
-
-namespace zek {
-// The lists that borrow from the device lists (the supported devices of the last scan) forget
-// `device`: every device list calls this for each object that leaves it, deleted or handed back
-// to its caller, so that no borrowed pointer outlives its object. Nothing a host sets replaces it.
-void forgetBorrowedDevice(ScsiTarget* device);
-}  // namespace zek

@@ -5,6 +5,7 @@
 
 #include "core/Logger.h"
 #include "scan/DeviceController.h"
+#include "scan/ScanTexts.h"
 
 namespace {
 

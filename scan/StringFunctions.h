@@ -1,5 +1,4 @@
-// Text helpers of the device list: splitting at a delimiter, reading a leading number, and the
-// whole-text wildcard match of the scan address forms.
+// Text helpers of the device list: splitting at a delimiter and reading a leading number.
 #pragma once
 
 #include <string>
@@ -13,11 +12,3 @@ std::vector<std::string> splitString(const std::string& text, char delimiter);
 // optional sign; leading white space is skipped. No number gives 0, an out-of-range one the
 // nearest end of the signed 64-bit range.
 long long parseIntegerValue(std::string text);
-
-namespace zek {
-
-// True when the whole text matches the pattern: `anyRun` stands for any run of characters
-// (the empty one too), `oneChar` for any one character, every other character for itself.
-bool matchWildcardPattern(const std::string& text, const char* pattern, char anyRun, char oneChar);
-
-}  // namespace zek

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Checks the export table of the Windows DLL: the four entry points and the six process-wide
-# objects under their plain names, jorvInit and jorvFini decorated, and no other plain name.
-# Usage: scripts/check-exports.sh libzekltojorv-1.dll
+# objects under their plain names, jorvInit and jorvFini decorated, no other plain name, and
+# none of the library's own helpers: no symbol that the archive of internal helpers defines
+# (ZEK_INTERNAL_SOURCES of CMakeLists.txt; by default the one the build put beside the DLL, in
+# ../lib; without it that check is not made, and the script says so).
+# Usage: scripts/check-exports.sh libzekltojorv-1.dll [libzekltojorv_internal.a]
 set -euo pipefail
-if [ $# -ne 1 ]; then
-    echo "usage: $0 DLL" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+    echo "usage: $0 DLL [INTERNAL-ARCHIVE]" >&2
     exit 2
 fi
 dll=$1
+archive=${2:-$(dirname "$dll")/../lib/libzekltojorv_internal.a}
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+nm=${NM:-x86_64-w64-mingw32-nm}
 plain=(getJorvVersion scanScsiBus updateFirmware updateFirmwareAllDevices
        logger deviceController listOfSupportedDevices automationReadyMode libraryMode testHost)
 decorated=(_Z8jorvInitv _Z8jorvFiniv)
@@ -48,9 +53,28 @@ while IFS= read -r name; do
     esac
 done < <(printf '%s\n' "$names" | grep -v '^_Z')
 
+internal=0
+checked=""
+if [ -f "$archive" ]; then
+    while IFS= read -r name; do
+        internal=$((internal + 1))
+        if has "$name"; then
+            echo "check-exports: the internal helper $name is exported" >&2
+            failed=1
+        fi
+    done < <("$nm" --defined-only --extern-only "$archive" | awk 'NF == 3 && $2 ~ /^[TDBR]$/ && $3 ~ /^_ZN3zek/ { print $3 }' | sort -u)
+    if [ "$internal" -eq 0 ]; then
+        echo "check-exports: $archive defines no helper" >&2
+        failed=1
+    fi
+    checked=", none of the $internal internal helpers"
+else
+    echo "check-exports: no archive of internal helpers at $archive, their absence is not checked"
+fi
+
 count=$(printf '%s\n' "$names" | wc -l)
 if [ "$failed" -ne 0 ]; then
     echo "check-exports: $dll FAILED ($count names)" >&2
     exit 1
 fi
-echo "check-exports: $dll exports the ${#plain[@]} plain names and $((count - ${#plain[@]})) decorated ones"
+echo "check-exports: $dll exports the ${#plain[@]} plain names and $((count - ${#plain[@]})) decorated ones$checked"

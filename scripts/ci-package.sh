@@ -8,7 +8,7 @@
 #                          built-in machine; the native one's, which includes <windows.h> first,
 #                          is built under each define set hosts commonly put before it and runs
 #                          there too, where Wine has no devices, so it finds none
-# Each package holds no header of the library's own helpers and a stripped library (with its
+# Each package holds none of the headers that its build does not install and a stripped library (with its
 # debug information beside it from a RelWithDebInfo build).
 # A build folder that an earlier step left (scripts/test.sh, scripts/ci-windows.sh) is reused.
 set -euo pipefail
@@ -46,20 +46,24 @@ build_example() {
     cmake --build "$folder" -j"$(nproc)" >/dev/null
 }
 
-# check_package PREFIX LIBRARY OBJDUMP: the package as a host gets it.
+# check_package BUILD PREFIX LIBRARY OBJDUMP: the package as a host gets it. The headers it must
+# not hold are those the build's configuration lists as not installed (cmake/Install.cmake).
 check_package() {
-    local prefix=$1 library=$2 objdump=$3
-    local header
-    for header in core/Bytes.h core/ReturnedData.h core/TypeName.h tape/TapeFields.h; do
-        if [ -e "$prefix/include/zekltojorv/$header" ]; then
-            echo "error: the package installs the library's own helper $header" >&2
-            exit 1
-        fi
-    done
-    if grep -q DecodedBySubclass "$prefix/include/zekltojorv/changer/ElemStatusDescriptor.h"; then
-        echo "error: the installed element descriptors carry the decoding tag" >&2
+    local build=$1 prefix=$2 library=$3 objdump=$4
+    local header listed=0
+    if [ ! -s "$build/uninstalled-headers.txt" ]; then
+        echo "error: $build has no list of the headers it does not install" >&2
         exit 1
     fi
+    while IFS= read -r header; do
+        [ -n "$header" ] || continue
+        listed=$((listed + 1))
+        if [ -e "$prefix/include/zekltojorv/$header" ]; then
+            echo "error: the package installs $header, a header of the library's own" >&2
+            exit 1
+        fi
+    done <"$build/uninstalled-headers.txt"
+    echo "  the $listed headers that the build does not install are not in it"
     if ! grep -q 'INTERFACE_COMPILE_FEATURES "cxx_std_17"' "$prefix"/lib/cmake/zekltojorv/zekltojorvTargets.cmake; then
         echo "error: the package's target does not ask for C++17" >&2
         exit 1
@@ -99,7 +103,7 @@ package_linux() {
     install_missing_packages cmake g++ make
     local prefix=$PWD/$work/linux/prefix
     build_and_install "${BUILD_DIR:-build}" "$prefix"
-    check_package "$prefix" "$prefix/lib/libzekltojorv-1.so" objdump
+    check_package "${BUILD_DIR:-build}" "$prefix" "$prefix/lib/libzekltojorv-1.so" objdump
     build_example "$work/linux/host" "" -DCMAKE_PREFIX_PATH="$prefix"
     local output
     output=$("$work/linux/host/host-example" </dev/null)
@@ -135,7 +139,7 @@ package_windows() {
         if [ "$platform" = simulated ]; then build=build-win-sim least=1; else build=build-win-native least=0; fi
         prefix=$PWD/$work/windows/$platform/prefix
         build_and_install "$build" "$prefix" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZEK_PLATFORM=$platform
-        check_package "$prefix" "$prefix/bin/libzekltojorv-1.dll" x86_64-w64-mingw32-objdump
+        check_package "$build" "$prefix" "$prefix/bin/libzekltojorv-1.dll" x86_64-w64-mingw32-objdump
         local variants=("")
         if [ "$platform" = simulated ]; then
             check_windows_first_stops "$prefix"

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/Logger.h"
+#include "update/ConfigPatterns.h"
 #include "update/ConfigStrings.h"
 
 namespace zek {

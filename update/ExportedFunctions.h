@@ -13,5 +13,6 @@ int updateFirmwareAllDevices(int mode, bool force);
 // Does nothing; it is not called at load.
 void jorvInit();
 // Empties listOfSupportedDevices, then closes and deletes every device object of the device
-// list. Runs again when the library is unloaded; a second run finds nothing to do.
+// list. Runs again when the library is unloaded, after the host's deletion observer has been
+// dropped (DeviceController::setDeletionObserver); a second run finds nothing to do.
 void jorvFini();

@@ -78,6 +78,9 @@ int ScanBus::scanScsiBus(int mode) {
         logger->logDebug("MAIN", 0, "Filename table initialization failed (FW_CONFIG_ERROR)");
 
     deviceController.rediscoverSCSIBus(false, "", "", "");
+    // A deletion observer called by the clears above may have scanned or changed the lists: the
+    // supported list is built afresh from the device list as it stands now.
+    listOfSupportedDevices.clear();
     for (int i = 0; i < deviceController.getDeviceCount(); ++i) {
         ScsiTarget* device = deviceController.getDevice(i);
         if (isSupported(*device, configuration, componentIds)) listOfSupportedDevices.push_back(device);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CaptureStdout.h"
+#include "core/InquiryPages.h"
 #include "core/Logger.h"
 #include "core/ScsiCmdInquiry.h"
 #include "core/ScsiTarget.h"

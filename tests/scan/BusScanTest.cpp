@@ -15,6 +15,7 @@
 #include "platform/scsi.h"
 #include "scan/DeviceController.h"
 #include "scan/ScanBuffers.h"
+#include "scan/ScanTexts.h"
 #include "sim/DriverDevice.h"
 #include "sim/Machine.h"
 #include "sim/MachineDescription.h"

@@ -3,6 +3,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -13,6 +14,7 @@
 #include "core/Logger.h"
 #include "core/ZEKScsiTarget.h"
 #include "scan/DeviceController.h"
+#include "scan/ScanTexts.h"
 #include "sim/DriverDevice.h"
 #include "sim/Machine.h"
 #include "sim/MachineDescription.h"
@@ -369,6 +371,130 @@ TEST_F(DeviceList, EveryPathThatDeletesDeviceObjectsNamesThemToTheObserver) {
         for (int index : c.act(controller, devices)) expected.push_back(devices[index]);
         EXPECT_EQ(record.deleted, expected);
         EXPECT_EQ(record.deletedSeenListed, 0) << "an observer found a deleted object listed";
+        controller.clearDeviceList();
+    }
+}
+
+// What tells two listed entries apart: class and address.
+std::string identity(ScsiTarget& device) {
+    return std::string(typeid(device) == typeid(ScsiTarget) ? "plain " : "driver ") +
+           zek::deviceAddressText(device.getHostAdapterId(), device.getBusNumber(),
+                                  device.getTargetId(), device.getLun());
+}
+
+TEST_F(DeviceList, AnObserverMayChangeTheListFromInsideItsCall) {
+    const struct {
+        const char* name;
+        std::function<void(DeviceController&)> act;
+    } operations[] = {
+        {"clear", [](auto& c) { c.clearDeviceList(); }},
+        {"removal of plain doubles", [](auto& c) { c.removeMatchingGenericDevices(); }},
+        {"removal by address", [](auto& c) { EXPECT_EQ(c.removeDevice(1, 4, 0, 0, ""), 0); }},
+        {"a scan", [](auto& c) { c.rediscoverSCSIBus(false, "", "", ""); }},
+        {"a forced rescan with driver devices", [](auto& c) { c.rescanSCSIBus(true, "", "", ""); }},
+    };
+    // What the observer does at its first call; `other` is listed until the operation starts.
+    const struct {
+        const char* name;
+        std::function<void(DeviceController&, ScsiTarget* other, std::vector<ScsiTarget*>&)> act;
+    } reactions[] = {
+        {"clears the list", [](auto& c, auto*, auto&) { c.clearDeviceList(); }},
+        {"removes another object by pointer",
+         [](auto& c, auto* other, auto& handedBack) {
+             if (c.removeDevice(other) == 0) handedBack.push_back(other);
+         }},
+        {"removes another object by address",
+         [](auto& c, auto*, auto&) { c.removeDevice(2, 3, 0, 0, ""); }},
+        {"scans", [](auto& c, auto*, auto&) { c.rediscoverSCSIBus(false, "", "", ""); }},
+        {"rescans with driver devices",
+         [](auto& c, auto*, auto&) { c.rescanSCSIBus(true, "", "", ""); }},
+    };
+    for (const auto& operation : operations) {
+        for (const auto& reaction : reactions) {
+            SCOPED_TRACE(std::string(operation.name) + ", the observer " + reaction.name);
+            sim::Machine::instance().reset();
+            std::istringstream description(
+                "port 0\n"
+                "unit 0 0 1 0 lto gen=8 serial=SCANNED\n"
+                "unit 0 0 2 0 lto gen=8 serial=SCANNED-DRIVER driver=zek\n");
+            ASSERT_TRUE(sim::loadMachineDescription(description).ok);
+            // A driver object, two plain ones and two plain doubles of the driver object.
+            const std::vector<ScsiTarget*> own = {
+                makeDevice<ZEKScsiTarget>(0, 0, 3, 0, "DOUBLE", "\\\\.\\Tape5"),
+                makeDevice<ScsiTarget>(1, 0, 4, 0, "SN-A", "\\\\.\\scsi1:"),
+                makeDevice<ScsiTarget>(1, 0, 5, 0, "SN-B", "\\\\.\\scsi1:"),
+                makeDevice<ScsiTarget>(2, 0, 3, 0, "DOUBLE", "\\\\.\\scsi2:"),
+                makeDevice<ScsiTarget>(3, 0, 3, 0, "DOUBLE", "\\\\.\\scsi3:"),
+            };
+            for (ScsiTarget* device : own) ASSERT_EQ(controller.addDevice(device), 0);
+            std::vector<ScsiTarget*> handedBack;
+            {
+                zektest::DeletionRecord record(controller);
+                record.actOnce([&] { reaction.act(controller, own[3], handedBack); });
+                operation.act(controller);
+                EXPECT_EQ(record.beingDeletedSeenListed, 0) << "an observer found its object listed";
+                EXPECT_EQ(record.nullSeenListed, 0) << "an observer found an empty entry";
+
+                // Each object of the tests' own is deleted once, handed back or still listed.
+                std::set<ScsiTarget*> gone;
+                for (ScsiTarget* device : record.deleted) {
+                    if (std::find(own.begin(), own.end(), device) == own.end()) continue;
+                    EXPECT_TRUE(gone.insert(device).second) << "told twice";
+                }
+                std::set<std::string> seen;
+                std::size_t ownListed = 0;
+                for (ScsiTarget* device : controller.getDeviceList()) {
+                    ASSERT_NE(device, nullptr);
+                    EXPECT_TRUE(seen.insert(identity(*device)).second)
+                        << identity(*device) << " listed twice";
+                    if (std::string(device->getSerialNumber()).rfind("SCANNED", 0) == 0) continue;
+                    ++ownListed;
+                    EXPECT_EQ(gone.count(device), 0u) << "a deleted object is listed";
+                }
+                EXPECT_EQ(gone.size() + handedBack.size() + ownListed, own.size());
+            }
+            controller.clearDeviceList();
+            for (ScsiTarget* device : handedBack) delete device;
+            EXPECT_EQ(sim::Machine::instance().openHandleCount(), 0u);
+        }
+    }
+}
+
+TEST_F(DeviceList, ObjectsThatNeverEnteredTheListAreNotToldOf) {
+    std::istringstream description(
+        "port 0\n"
+        "unit 0 0 1 0 lto gen=8 serial=FOREIGN driver=foreign\n"
+        "unit 0 0 2 0 disk serial=DISK\n"
+        "dos Tape3\n"
+        "dos Tape4\n"
+        "dos Changer5\n");
+    ASSERT_TRUE(sim::loadMachineDescription(description).ok);
+    const struct {
+        const char* name;
+        std::function<void(DeviceController&)> act;
+        int listed;
+    } cases[] = {
+        {"a forced rescan whose opens fail", [](auto& c) { c.rescanSCSIBus(true, "", "", ""); }, 1},
+        {"additions whose opens fail or whose type is not wanted",
+         [](auto& c) {
+             EXPECT_EQ(c.addDevice(0, 7, 0, 0, "\\\\.\\Tape3"), 2);
+             EXPECT_EQ(c.addDevice(0, 2, 0, 0, "\\\\.\\Tape4", 1, {1, 8}), 2);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScsiTarget*> listed;
+        for (unsigned long long target = 10; target < 15; ++target)
+            listed.push_back(makeDevice<ScsiTarget>(4, 0, target, 0, "SN1", "\\\\.\\scsi4:"));
+        for (ScsiTarget* device : listed) ASSERT_EQ(controller.addDevice(device), 0);
+        {
+            zektest::DeletionRecord record(controller);
+            c.act(controller);
+            if (c.listed == 0) controller.clearDeviceList();
+            EXPECT_EQ(record.deleted, listed);
+        }
+        EXPECT_EQ(controller.getDeviceCount(), c.listed);
         controller.clearDeviceList();
     }
 }

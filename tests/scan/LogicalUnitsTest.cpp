@@ -10,6 +10,7 @@
 #include "LeftOpen.h"
 #include "core/ScsiTarget.h"
 #include "scan/DeviceController.h"
+#include "scan/ScanTexts.h"
 #include "sim/Machine.h"
 #include "sim/MachineDescription.h"
 

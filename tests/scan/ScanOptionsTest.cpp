@@ -7,6 +7,7 @@
 #include "CaptureStdout.h"
 #include "core/Logger.h"
 #include "scan/DeviceController.h"
+#include "scan/ScanTexts.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/ScanTexts.h"
 #include "scan/StringFunctions.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace zektest {
 
@@ -18,10 +19,19 @@ DeletionRecord::~DeletionRecord() {
     current = nullptr;
 }
 
+void DeletionRecord::actOnce(std::function<void()> action) {
+    action_ = std::move(action);
+}
+
 void DeletionRecord::record(ScsiTarget* device) {
-    current->deleted.push_back(device);
-    const std::vector<ScsiTarget*>& gone = current->deleted;
+    std::vector<ScsiTarget*>& gone = current->deleted;
+    gone.push_back(device);
     for (ScsiTarget* listed : current->watched_.getDeviceList()) {
+        if (listed == nullptr) {
+            ++current->nullSeenListed;
+            continue;
+        }
+        if (listed == device) ++current->beingDeletedSeenListed;
         if (std::find(gone.begin(), gone.end(), listed) != gone.end()) {
             ++current->deletedSeenListed;
             continue;
@@ -29,6 +39,7 @@ void DeletionRecord::record(ScsiTarget* device) {
         // A live entry, so reading it is sound (the sanitizer build checks that it is).
         EXPECT_NE(listed->getSerialNumber(), nullptr);
     }
+    if (current->action_) std::exchange(current->action_, nullptr)();
 }
 
 }  // namespace zektest

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scan/ScanTexts.h"
 #include "sim/Machine.h"
 
 namespace zektest {

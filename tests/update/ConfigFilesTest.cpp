@@ -9,6 +9,7 @@
 #include "TempWorkDir.h"
 #include "update/ComponentId.h"
 #include "update/ConfigFilename.h"
+#include "update/ConfigPatterns.h"
 #include "update/ConfigStrings.h"
 #include "update/ProcessObjects.h"
 

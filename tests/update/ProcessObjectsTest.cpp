@@ -69,6 +69,42 @@ TEST(ProcessObjects, UnloadRunsJorvFiniFirstAndTheLoggerGoesLast) {
         }));
 }
 
+// A host's record of deleted device objects, a global that goes before the library's objects at
+// process end; its observer stops the process with 3 when it is called on a gone record.
+struct HostRecord {
+    HostRecord() { alive = true; }
+    ~HostRecord() { alive = false; }
+    bool alive = false;
+    std::vector<ScsiTarget*> deleted;
+} hostRecord;
+
+void recordDeletion(ScsiTarget* device) {
+    if (!hostRecord.alive) std::_Exit(3);
+    hostRecord.deleted.push_back(device);
+}
+
+TEST(ProcessObjects, ObserverLeftSetAtProcessEndIsNotCalledByTheUnloadWork) {
+    EXPECT_EXIT(
+        {
+            DeviceController::setDeletionObserver(recordDeletion);
+            ScsiTarget* device = new ScsiTarget;
+            deviceController.addDevice(device);
+            listOfSupportedDevices.push_back(device);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProcessObjects, JorvFiniCalledByTheHostTellsItsObserver) {
+    ScsiTarget* device = new ScsiTarget;
+    deviceController.addDevice(device);
+    hostRecord.deleted.clear();
+    DeviceController::DeletionObserver previous = DeviceController::setDeletionObserver(recordDeletion);
+    jorvFini();
+    DeviceController::setDeletionObserver(previous);
+    EXPECT_EQ(hostRecord.deleted, std::vector<ScsiTarget*>{device});
+}
+
 TEST(ProcessObjects, JorvFiniTwiceDeletesOnce) {
     ScsiTarget* device = new ProbeTarget;
     deviceController.addDevice(device);

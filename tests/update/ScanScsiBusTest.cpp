@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CaptureStdout.h"
+#include "DeletionRecord.h"
 #include "LeftOpen.h"
 #include "TempWorkDir.h"
 #include "VpdTestUnit.h"
@@ -346,6 +348,37 @@ TEST_F(ScanScsiBusTest, InventoryThatCannotBeWrittenIsLoggedAndTheResultStays) {
     EXPECT_EQ(scan(), 0);
     EXPECT_EQ(zektest::withoutTimes(out.lines()),
               (std::vector<std::string>{"MAIN0000E Inventory file scsiInv.txt cannot be written"}));
+}
+
+TEST_F(ScanScsiBusTest, ObserverThatScansOrChangesTheListLeavesTheSupportedListWhole) {
+    add(0, 3, kFq5);
+    add(1, 2, kFq3);
+    dir.write("Config.txt", kFq5Key + " fq5.bin B181\n" + kFq3Key + " fq3.bin B181\n");
+    const std::string xml = kHead + deviceElement("", "0,0,3,0", "ZEK-ZEKDRV-FQ5", kFq5Key, "H5A0") +
+                            deviceElement("", "1,0,2,0", "ZEK-ZEKDRV-FQ3", kFq3Key, "H3A0") + kTail;
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } reactions[] = {
+        {"the exported scan", [] { EXPECT_EQ(scanScsiBus(4), 0); }},
+        {"a rescan of the device list", [] { deviceController.rescanSCSIBus(false, "", "", ""); }},
+        {"a clear", [] { deviceController.clearDeviceList(); }},
+        {"a removal by address", [] { deviceController.removeDevice(1, 2, 0, 0, ""); }},
+    };
+    for (const auto& reaction : reactions) {
+        SCOPED_TRACE(reaction.name);
+        ASSERT_EQ(scan(), 0);
+        {
+            zektest::DeletionRecord record(deviceController);
+            record.actOnce(reaction.act);
+            EXPECT_EQ(scan(), 0);
+            EXPECT_FALSE(record.deleted.empty());
+        }
+        ASSERT_EQ(listOfSupportedDevices.size(), 2u);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(listOfSupportedDevices[i], deviceController.getDevice(i));
+        EXPECT_EQ(deviceController.getDeviceCount(), 2);
+        EXPECT_EQ(inventory(), asWritten(xml));
+    }
 }
 
 TEST_F(ScanScsiBusTest, DeviceAndDevlistTextsAreEscaped) {
