@@ -11,6 +11,7 @@
 
 #include "core/ScsiCmdInquiry.h"
 #include "core/ScsiCmdLogSense.h"
+#include "core/InquiryPages.h"
 #include "core/ScsiCmdReportLuns.h"
 #include "core/ScsiTarget.h"
 
