@@ -12,7 +12,8 @@ set(ZEK_LIBRARY_HEADER_FOLDERS core scan update tape changer platform)
 set(ZEK_PRIVATE_HEADERS
     core/AdapterBusInfo.h core/Bytes.h core/ModePageCdb.h core/ReturnedData.h core/TypeName.h
     core/WinText.h scan/ScanBuffers.h update/ConfigFileReader.h update/ExecutionReport.h
-    update/InventoryReport.h update/ProductKeyChecks.h update/XmlEscape.h tape/ModePageSteps.h
+    update/InventoryReport.h update/ProductKeyChecks.h update/WholeTextFile.h update/XmlEscape.h
+    tape/ModePageSteps.h
     tape/TapeFields.h tape/TapeParameterPages.h changer/ZEKChangerDriver.h)
 set(header_patterns)
 foreach(folder ${ZEK_LIBRARY_HEADER_FOLDERS})

@@ -109,7 +109,7 @@ const char* boolText(bool value) {
 }  // namespace
 
 int runScan(HostSession& session) {
-    ReportFile inventory("scsiInv.txt");
+    ReportFile inventory(kInventory);
     return scan(session, inventory);
 }
 
@@ -127,7 +127,7 @@ int runUpdate(HostSession& session) {
     auto updateFirmware = session.entryPoint<int (*)(int, int, bool)>("updateFirmware");
     if (updateFirmware == nullptr || runScan(session) == kExitUnavailable) return kExitUnavailable;
     const HostOptions& o = session.options;
-    ReportFile report("scsiExe.txt");
+    ReportFile report(kExecutionReport);
     const int result = updateFirmware(static_cast<int>(device), o.mode, o.force);
     session.out << callText("updateFirmware",
                             {std::to_string(device), std::to_string(o.mode), boolText(o.force)})
@@ -140,11 +140,11 @@ int runUpdateAll(HostSession& session) {
     auto updateFirmwareAllDevices =
         session.entryPoint<int (*)(int, bool)>("updateFirmwareAllDevices");
     if (updateFirmwareAllDevices == nullptr) return kExitUnavailable;
-    ReportFile inventory("scsiInv.txt");
+    ReportFile inventory(kInventory);
     const int scanResult = scan(session, inventory);
     if (scanResult == kExitUnavailable) return kExitUnavailable;
     const HostOptions& o = session.options;
-    ReportFile report("scsiExe.txt");
+    ReportFile report(kExecutionReport);
     const int result = updateFirmwareAllDevices(o.mode, o.force);
     session.out << callText("updateFirmwareAllDevices", {std::to_string(o.mode), boolText(o.force)})
                 << " returned " << describeResult(result) << "\n";
