@@ -262,7 +262,12 @@ BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD fl
         lastError = ERROR_ALREADY_EXISTS;
         return 0;
     }
-    if (std::filesystem::is_directory(to, failed)) {
+    // Windows replaces neither a folder nor a read-only file.
+    const std::filesystem::file_status target = std::filesystem::status(to, failed);
+    if (std::filesystem::is_directory(target) ||
+        (std::filesystem::is_regular_file(target) &&
+         (target.permissions() & std::filesystem::perms::owner_write) ==
+             std::filesystem::perms::none)) {
         lastError = ERROR_ACCESS_DENIED;
         return 0;
     }

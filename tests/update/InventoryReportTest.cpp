@@ -107,6 +107,22 @@ TEST_F(InventoryFile, OnAFullDiskTheEarlierInventoryStaysAndTheLogSaysWhy) {
     EXPECT_FALSE(dir.exists("scsiInv.txt.tmp"));
 }
 
+// As on Windows, a read-only file is not replaced, whoever runs the scan.
+TEST_F(InventoryFile, AReadOnlyEarlierInventoryStays) {
+    dir.write("scsiInv.txt", std::string("kept\n"));
+    fs::permissions(dir.path() / "scsiInv.txt", fs::perms::owner_read | fs::perms::group_read);
+    logger->setLogLevel(LOG_LEVEL_ERROR);
+    EXPECT_EQ(scanScsiBus(0), 0);
+    logger->setLogLevel(LOG_LEVEL_OFF);
+    EXPECT_EQ(zektest::withoutTimes(out.lines()),
+              (std::vector<std::string>{
+                  "MAIN0000E Inventory file scsiInv.txt cannot be written: rename of "
+                  "scsiInv.txt.tmp failed, error 5 (Access is denied.); the file of that name is "
+                  "left as it was"}));
+    EXPECT_EQ(dir.read("scsiInv.txt"), "kept\n");
+    EXPECT_FALSE(dir.exists("scsiInv.txt.tmp"));
+}
+
 // Whatever a call that never ended left under the temporary name, a file or a link to another
 // file, is replaced and never written through.
 TEST_F(InventoryFile, TheNewInventoryTakesTheEarlierOnesPlaceWhole) {
