@@ -52,7 +52,6 @@ class ReportFile {
 };
 
 // "Inventory written to PATH", "Execution report: PATH" or the line that says why not.
-std::string reportLine(const char* writtenText, const char* notWrittenText,
-                       const ReportFile& file);
+std::string reportLine(const char* writtenText, const char* notWrittenText, const ReportFile& file);
 
 }  // namespace jorvhost

@@ -11,7 +11,7 @@ namespace zek {
 
 namespace {
 
-// The largest piece one WriteFile call takes.
+// WriteFile takes a DWORD count: a larger text goes in pieces.
 constexpr std::size_t kLargestWrite = 1u << 30;
 
 // The step that failed and the Windows error it gave; no step when all went well.
@@ -29,7 +29,8 @@ Failure failed(const char* step) {
 std::string textModeBytes(const std::string& text) {
     if (std::strcmp(win::TEXT_LINE_END, "\n") == 0) return text;
     std::string bytes;
-    bytes.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    bytes.reserve(text.size() +
+                  static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     for (char c : text) {
         if (c == '\n')
             bytes += win::TEXT_LINE_END;
@@ -57,7 +58,8 @@ Failure writeAll(win::HANDLE file, const std::string& bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const auto piece = static_cast<win::DWORD>(std::min(bytes.size() - at, kLargestWrite));
         win::DWORD written = 0;
-        if (!win::WriteFile(file, bytes.data() + at, piece, &written, nullptr)) return failed("write");
+        if (!win::WriteFile(file, bytes.data() + at, piece, &written, nullptr))
+            return failed("write");
         if (written == 0) return Failure{"write", ERROR_DISK_FULL};
         at += written;
     }
@@ -87,12 +89,8 @@ Failure putInPlace(const std::string& temporary, const std::string& name, const 
 
 }  // namespace
 
-std::string temporaryFileName(const std::string& name) {
-    return name + ".tmp";
-}
-
 bool writeWholeTextFile(const char* what, const std::string& name, const std::string& text) {
-    const std::string temporary = temporaryFileName(name);
+    const std::string temporary = name + ".tmp";
     const Failure failure = putInPlace(temporary, name, text);
     if (!failure) return true;
     logger->logError("MAIN", 0,

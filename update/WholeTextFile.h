@@ -1,15 +1,13 @@
-// A text file put in place whole: the text goes to a file beside the target, and only when every
-// byte of it was written and flushed does that file take the target's place, in one step. So a
-// reader finds the earlier file or the new one, never a part; a file that cannot be written whole
-// leaves the earlier one as it was, and an error line says why.
+// A text file put in place whole: the text goes to a new file beside the target (its name and
+// ".tmp"), and only when every byte of it was written and flushed does that file take the
+// target's place, in one step. So a reader finds the earlier file or the new one, never a part;
+// a text that cannot be written whole leaves the earlier file as it was, and an error line says
+// why.
 #pragma once
 
 #include <string>
 
 namespace zek {
-
-// The file beside `name` that the text is written to first.
-std::string temporaryFileName(const std::string& name);
 
 // `text` with its line feeds as the C runtime's text mode writes them. Whether `name` now holds
 // it; when not, nothing of it is left behind, and the error line names the file as `what`

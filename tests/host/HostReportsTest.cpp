@@ -170,15 +170,16 @@ TEST_F(HostReports, OnAFullDiskNeitherReportIsWrittenAndTheEarlierOnesStay) {
     const std::string earlierReport = "from an earlier run\n";
     dir.write("scsiInv.txt", earlierInventory);
     dir.write("scsiExe.txt", earlierReport);
-    std::string log;
-    HostRun run = fromText(zektest::withFileSizeLimit(1024, [this] {
+    auto updateAll = [this] {
         library.clear();
         HostRun run = runHost({"--mode", "1", "update-all"});
         std::string errors;
         for (const std::string& line : zektest::withoutTimes(library.lines()))
             if (line.find("cannot be written") != std::string::npos) errors += line + "\n";
         return asText(run, errors);
-    }), &log);
+    };
+    std::string log;
+    HostRun run = fromText(zektest::withFileSizeLimit(1024, updateAll), &log);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
     const std::string leftAsItWas = ": the file there is left as it was\n";

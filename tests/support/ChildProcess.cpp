@@ -2,11 +2,11 @@
 
 #if !defined(_WIN32)
 
-#include <csignal>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace zektest {
 

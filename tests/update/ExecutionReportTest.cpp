@@ -147,8 +147,9 @@ class ExecutionReportFile : public ::testing::Test {
 };
 
 TEST_F(ExecutionReportFile, OnAFullDiskTheEarlierReportStaysAndTheLogSaysWhy) {
-    const std::string earlier = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                "<KAWExecution lang=\"en\">\n</KAWExecution>\n";
+    const std::string earlier =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<KAWExecution lang=\"en\">\n</KAWExecution>\n";
     dir.write("scsiExe.txt", earlier);
     const std::string child = zektest::withFileSizeLimit(1024, [this] {
         logger->setLogLevel(LOG_LEVEL_ERROR);

@@ -130,9 +130,8 @@ TEST_F(InventoryFile, TheNewInventoryTakesTheEarlierOnesPlaceWhole) {
         const char* what;
         bool leftFile;
         bool leftLink;
-    } cases[] = {{"nothing left", false, false},
-                 {"a file left", true, false},
-                 {"a link left", false, true}};
+    } cases[] = {
+        {"nothing left", false, false}, {"a file left", true, false}, {"a link left", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(dir.path() / "scsiInv.txt.tmp");
