@@ -14,7 +14,7 @@ set(ZEK_PRIVATE_HEADERS
     core/ReturnedData.h core/TypeName.h core/WinText.h scan/DeviceListBorrower.h
     scan/ScanBuffers.h scan/ScanTexts.h update/ConfigFileReader.h update/ConfigPatterns.h
     update/ExecutionReport.h update/InventoryReport.h update/ProductKeyChecks.h
-    update/XmlEscape.h tape/ModePageSteps.h tape/TapeFields.h tape/TapeParameterPages.h
+    update/WholeTextFile.h update/XmlEscape.h tape/ModePageSteps.h tape/TapeFields.h tape/TapeParameterPages.h
     changer/ZEKChangerDriver.h)
 set(header_patterns)
 foreach(folder ${ZEK_LIBRARY_HEADER_FOLDERS})

@@ -113,7 +113,7 @@ const char* boolText(bool value) {
 }  // namespace
 
 int runScan(HostSession& session) {
-    ReportFile inventory("scsiInv.txt");
+    ReportFile inventory(kInventory);
     return scan(session, inventory);
 }
 
@@ -143,7 +143,7 @@ int runUpdate(HostSession& session) {
     auto updateFirmware = session.entryPoint<int (*)(int, int, bool)>("updateFirmware");
     if (updateFirmware == nullptr || runScan(session) == kExitUnavailable) return kExitUnavailable;
     const HostOptions& o = session.options;
-    ReportFile report("scsiExe.txt");
+    ReportFile report(kExecutionReport);
     const int result = updateFirmware(device, o.mode, o.force);
     session.out << callText("updateFirmware",
                             {std::to_string(device), std::to_string(o.mode), boolText(o.force)})
@@ -164,7 +164,7 @@ std::vector<ReportedDevice> devicesWritten(ReportFile& inventory) {
 std::vector<ReportedDevice> scanAfterTheUpdate(HostSession& session) {
     auto scanScsiBus = session.entryPoint<int (*)(int)>("scanScsiBus");
     if (scanScsiBus == nullptr) return {};
-    ReportFile inventory("scsiInv.txt");
+    ReportFile inventory(kInventory);
     scanScsiBus(session.options.mode);
     return devicesWritten(inventory);
 }
@@ -178,13 +178,13 @@ int runUpdateAll(HostSession& session) {
     std::vector<ReportedDevice> before;
     int scanResult = 0;
     {
-        ReportFile inventory("scsiInv.txt");
+        ReportFile inventory(kInventory);
         scanResult = scan(session, inventory);
         if (scanResult == kExitUnavailable) return kExitUnavailable;
         before = devicesWritten(inventory);
     }
     const HostOptions& o = session.options;
-    ReportFile report("scsiExe.txt");
+    ReportFile report(kExecutionReport);
     const int result = updateFirmwareAllDevices(o.mode, o.force);
     session.out << callText("updateFirmwareAllDevices", {std::to_string(o.mode), boolText(o.force)})
                 << " returned " << describeResult(result) << "\n";

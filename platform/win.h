@@ -47,12 +47,15 @@ using ::_strnicmp;
 using ::_time64;
 using ::CloseHandle;
 using ::CreateFileA;
+using ::DeleteFileA;
 using ::DeviceIoControl;
+using ::FlushFileBuffers;
 using ::FormatMessageA;
 using ::GetFileSize;
 using ::GetLastError;
 using ::LocalAlloc;
 using ::LocalFree;
+using ::MoveFileExA;
 using ::QueryDosDeviceA;
 using ::ReadFile;
 using ::SetLastError;
@@ -96,6 +99,9 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, vo
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten,
                void* overlapped);
 DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh);
+BOOL FlushFileBuffers(HANDLE file);
+BOOL DeleteFileA(const char* fileName);
+BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD flags);
 
 DWORD GetLastError();
 void SetLastError(DWORD errorCode);
@@ -123,11 +129,14 @@ constexpr win::DWORD GENERIC_READ = 0x80000000u;
 constexpr win::DWORD GENERIC_WRITE = 0x40000000u;
 constexpr win::DWORD FILE_SHARE_READ = 0x00000001u;
 constexpr win::DWORD FILE_SHARE_WRITE = 0x00000002u;
+constexpr win::DWORD CREATE_NEW = 1;
 constexpr win::DWORD CREATE_ALWAYS = 2;
 constexpr win::DWORD OPEN_EXISTING = 3;
 constexpr win::DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080u;
 constexpr win::DWORD FILE_FLAG_WRITE_THROUGH = 0x80000000u;
 constexpr win::DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+constexpr win::DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001u;
+constexpr win::DWORD MOVEFILE_WRITE_THROUGH = 0x00000008u;
 
 constexpr win::DWORD ERROR_SUCCESS = 0;
 constexpr win::DWORD ERROR_INVALID_FUNCTION = 1;
@@ -139,10 +148,13 @@ constexpr win::DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr win::DWORD ERROR_NOT_READY = 21;
 constexpr win::DWORD ERROR_GEN_FAILURE = 31;
 constexpr win::DWORD ERROR_NOT_SUPPORTED = 50;
+constexpr win::DWORD ERROR_FILE_EXISTS = 80;
 constexpr win::DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr win::DWORD ERROR_DISK_FULL = 112;
 constexpr win::DWORD ERROR_SEM_TIMEOUT = 121;
 constexpr win::DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr win::DWORD ERROR_BUSY = 170;
+constexpr win::DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr win::DWORD ERROR_MORE_DATA = 234;
 constexpr win::DWORD ERROR_NO_MORE_ITEMS = 259;
 constexpr win::DWORD ERROR_MR_MID_NOT_FOUND = 317;
@@ -164,5 +176,13 @@ constexpr win::UINT LMEM_ZEROINIT = 0x0040u;
 namespace win {
 
 constexpr BOOL FALSE_ = 0;
+
+// The line end that the C runtime's text mode writes: a text file the library writes through
+// WriteFile ends its lines the same way.
+#ifdef _WIN32
+constexpr const char TEXT_LINE_END[] = "\r\n";
+#else
+constexpr const char TEXT_LINE_END[] = "\n";
+#endif
 
 }  // namespace win

@@ -1,5 +1,6 @@
 // The platform functions of the simulated build: devices live on the simulated machine,
 // regular files are real files, time is the machine's clock.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,11 @@
 
 #if defined(_WIN32)
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -23,11 +28,47 @@ namespace {
 
 thread_local win::DWORD lastError = 0;
 
+// The Windows error for the C library's errno of a failed file operation.
+win::DWORD fileError(int error) {
+    switch (error) {
+        case EEXIST:
+            return ERROR_FILE_EXISTS;
+        case ENOENT:
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case ENOSPC:
+        case EFBIG:
+            return ERROR_DISK_FULL;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return ERROR_ACCESS_DENIED;
+        default:
+            return ERROR_GEN_FAILURE;
+    }
+}
+
 // A regular file on disk behind a handle.
 class FileHandle : public sim::SimHandle {
   public:
     FileHandle(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-    ~FileHandle() override { std::fclose(file_); }
+    ~FileHandle() override {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    // What is still buffered goes to the file; a write the file cannot take fails here.
+    bool flush(std::uint32_t& error) {
+        if (std::fflush(file_) == 0) return true;
+        error = fileError(errno);
+        return false;
+    }
+    bool close(std::uint32_t& error) {
+        const int closed = std::fclose(file_);
+        file_ = nullptr;
+        if (closed == 0) return true;
+        error = fileError(errno);
+        return false;
+    }
     bool read(void* buffer, std::uint32_t size, std::uint32_t& done, std::uint32_t&) override {
         std::optional<std::uint32_t> limit = sim::Machine::instance().fileReadLimit(name_);
         if (limit && *limit < size) size = *limit;
@@ -36,9 +77,10 @@ class FileHandle : public sim::SimHandle {
     }
     bool write(const void* buffer, std::uint32_t size, std::uint32_t& done,
                std::uint32_t& error) override {
+        errno = 0;
         done = static_cast<std::uint32_t>(std::fwrite(buffer, 1, size, file_));
         if (done == size) return true;
-        error = ERROR_GEN_FAILURE;
+        error = fileError(errno);
         return false;
     }
     std::optional<std::uint64_t> size() const override {
@@ -68,6 +110,31 @@ std::string hostPath(const char* name) {
     return path;
 }
 
+FileHandle* fileHandle(win::HANDLE handle) {
+    return dynamic_cast<FileHandle*>(sim::Machine::instance().lookup(handle));
+}
+
+// CREATE_NEW: only a name that nothing has yet, so that an existing file or link is never
+// followed or truncated.
+win::HANDLE createNewFile(const char* name, win::DWORD access) {
+    const bool reads = (access & GENERIC_READ) != 0;
+#if defined(_WIN32)
+    const int descriptor = ::_open(hostPath(name).c_str(),
+                                   _O_CREAT | _O_EXCL | _O_BINARY | (reads ? _O_RDWR : _O_WRONLY),
+                                   _S_IREAD | _S_IWRITE);
+    std::FILE* file = descriptor < 0 ? nullptr : ::_fdopen(descriptor, reads ? "w+b" : "wb");
+#else
+    const int descriptor = ::open(hostPath(name).c_str(),
+                                  O_CREAT | O_EXCL | O_CLOEXEC | (reads ? O_RDWR : O_WRONLY), 0666);
+    std::FILE* file = descriptor < 0 ? nullptr : ::fdopen(descriptor, reads ? "w+b" : "wb");
+#endif
+    if (file == nullptr) {
+        lastError = fileError(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    return sim::Machine::instance().openHandle(std::make_unique<FileHandle>(file, name), name);
+}
+
 win::HANDLE openRegularFile(const char* name, win::DWORD access, win::DWORD disposition) {
     // CreateFileA does not open a folder as a file (that takes backup semantics): Windows
     // refuses it with access denied, whereas the C library would open it for reading.
@@ -76,6 +143,7 @@ win::HANDLE openRegularFile(const char* name, win::DWORD access, win::DWORD disp
         lastError = ERROR_ACCESS_DENIED;
         return INVALID_HANDLE_VALUE;
     }
+    if (disposition == CREATE_NEW) return createNewFile(name, access);
     const char* mode = "rb";
     if (disposition == CREATE_ALWAYS)
         mode = (access & GENERIC_READ) != 0 ? "w+b" : "wb";
@@ -111,8 +179,12 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD, void*,
 }
 
 BOOL CloseHandle(HANDLE handle) {
-    if (sim::Machine::instance().closeHandle(handle)) return 1;
-    lastError = ERROR_INVALID_HANDLE;
+    std::uint32_t error = ERROR_SUCCESS;
+    FileHandle* file = fileHandle(handle);
+    const bool closed = file == nullptr || file->close(error);
+    if (!sim::Machine::instance().closeHandle(handle)) error = ERROR_INVALID_HANDLE;
+    if (error == ERROR_SUCCESS && closed) return 1;
+    lastError = error;
     return 0;
 }
 
@@ -157,6 +229,52 @@ DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh) {
     }
     if (fileSizeHigh != nullptr) *fileSizeHigh = static_cast<DWORD>(*size >> 32);
     return static_cast<DWORD>(*size);
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+    FileHandle* object = fileHandle(file);
+    std::uint32_t error = ERROR_INVALID_HANDLE;
+    if (object != nullptr && object->flush(error)) return 1;
+    lastError = error;
+    return 0;
+}
+
+BOOL DeleteFileA(const char* fileName) {
+    std::error_code failed;
+    const std::filesystem::path path = hostPath(fileName);
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, failed))) {
+        lastError = ERROR_ACCESS_DENIED;
+        return 0;
+    }
+    if (std::filesystem::remove(path, failed)) return 1;
+    lastError = failed ? fileError(failed.value()) : ERROR_FILE_NOT_FOUND;
+    return 0;
+}
+
+// Real files: the C++ library's rename replaces an existing file in one step on Linux and
+// Windows alike (on Windows it moves with MOVEFILE_REPLACE_EXISTING itself).
+BOOL MoveFileExA(const char* existingFileName, const char* newFileName, DWORD flags) {
+    std::error_code failed;
+    const std::filesystem::path from = hostPath(existingFileName);
+    const std::filesystem::path to = hostPath(newFileName);
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 &&
+        std::filesystem::exists(std::filesystem::symlink_status(to, failed))) {
+        lastError = ERROR_ALREADY_EXISTS;
+        return 0;
+    }
+    // Windows replaces neither a folder nor a read-only file.
+    const std::filesystem::file_status target = std::filesystem::status(to, failed);
+    if (std::filesystem::is_directory(target) ||
+        (std::filesystem::is_regular_file(target) &&
+         (target.permissions() & std::filesystem::perms::owner_write) ==
+             std::filesystem::perms::none)) {
+        lastError = ERROR_ACCESS_DENIED;
+        return 0;
+    }
+    std::filesystem::rename(from, to, failed);
+    if (!failed) return 1;
+    lastError = fileError(failed.value());
+    return 0;
 }
 
 DWORD GetLastError() {

@@ -1,9 +1,9 @@
 #include "update/ExecutionReport.h"
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "update/WholeTextFile.h"
 #include "update/XmlEscape.h"
 
 namespace zek {
@@ -64,15 +64,17 @@ std::string executionReportTrailer() {
     return "</KAWExecution>\n";
 }
 
-void writeExecutionReport(int mode, const std::string& text, bool begin) {
-    if (mode == kModeStdout) {
-        std::cout << text;
-        std::cout.flush();
+void addToExecutionReport(int mode, const std::string& part, std::string& report) {
+    if (mode != kModeStdout) {
+        report += part;
         return;
     }
-    std::ofstream file("scsiExe.txt",
-                       begin ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
-    file << text;
+    std::cout << part;
+    std::cout.flush();
+}
+
+bool writeExecutionReportFile(const std::string& report) {
+    return writeWholeTextFile("Execution report file", "scsiExe.txt", report);
 }
 
 }  // namespace zek

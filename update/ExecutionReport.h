@@ -1,4 +1,4 @@
-// The XML execution report of an update call (scsiExe.txt), written in three parts: header, one
+// The XML execution report of an update call (scsiExe.txt), made of three parts: header, one
 // Device element per updated device, trailer.
 #pragma once
 
@@ -22,8 +22,11 @@ std::string executionReportHeader();
 std::string executionReportElement(const ExecutionReportEntry& entry);
 std::string executionReportTrailer();
 
-// Mode 2: standard output, flushed. Any other mode: scsiExe.txt in text mode, truncated when
-// `begin`, else appended to; a file that cannot be opened loses the text.
-void writeExecutionReport(int mode, const std::string& text, bool begin);
+// Mode 2: `part` goes to standard output at once, flushed. Any other mode: it is added to
+// `report`, where the call's report is kept until it is whole.
+void addToExecutionReport(int mode, const std::string& part, std::string& report);
+// scsiExe.txt replaced by the whole report in text mode, or left as it was when the report
+// cannot be written whole. Whether it was replaced.
+bool writeExecutionReportFile(const std::string& report);
 
 }  // namespace zek

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "update/WholeTextFile.h"
 #include "update/XmlEscape.h"
 
 namespace zek {
@@ -23,6 +24,10 @@ std::string inventoryText(const std::vector<InventoryEntry>& entries) {
     }
     text << "</KAWInventory>\n";
     return text.str();
+}
+
+bool writeInventoryFile(const std::string& text) {
+    return writeWholeTextFile("Inventory file", "scsiInv.txt", text);
 }
 
 }  // namespace zek

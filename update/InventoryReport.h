@@ -23,4 +23,8 @@ std::string displayName(const std::string& productKey);
 // XML-escaped.
 std::string inventoryText(const std::vector<InventoryEntry>& entries);
 
+// scsiInv.txt replaced by the whole text in text mode, or left as it was when the text cannot be
+// written whole. Whether it was replaced.
+bool writeInventoryFile(const std::string& text);
+
 }  // namespace zek

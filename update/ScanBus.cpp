@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kInventoryFile = "scsiInv.txt";
 constexpr int kWorkingDirectoryLength = 256;
 
 void logStart(int mode) {
@@ -51,12 +50,6 @@ zek::InventoryEntry inventoryEntry(ScsiTarget& device, ComponentId& componentIds
     entry.lun = device.getLun();
     entry.firmwareVersion = device.getFirmwareVersion();
     return entry;
-}
-
-void writeInventoryFile(const std::string& text) {
-    std::ofstream file(kInventoryFile, std::ios::out | std::ios::trunc);
-    if (file) file << text;
-    if (!file) logger->logError("MAIN", 0, "Inventory file %s cannot be written", kInventoryFile);
 }
 
 }  // namespace
@@ -107,7 +100,7 @@ void ScanBus::showScanResult(int mode, ComponentId& componentIds) {
         std::cout.flush();
         return;
     }
-    writeInventoryFile(text);
+    zek::writeInventoryFile(text);
 }
 
 int scanScsiBus(int mode) {

@@ -58,4 +58,6 @@ class UpdateFirmware {
     // The report's message for the result of the last update, where the result's own text
     // would not say what happened; empty otherwise.
     std::string resultMessage_;
+    // The execution report of the call, kept until its trailer so that the file gets it whole.
+    std::string report_;
 };

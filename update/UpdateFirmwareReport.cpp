@@ -1,6 +1,7 @@
 // The execution report members of UpdateFirmware.
 #include "core/Logger.h"
 #include "core/ScsiTarget.h"
+#include "update/ApiCodes.h"
 #include "update/ComponentId.h"
 #include "update/ExecutionReport.h"
 #include "update/ProcessObjects.h"
@@ -8,11 +9,14 @@
 #include "update/UpdateFirmware.h"
 
 void UpdateFirmware::showResultHeader(int mode) {
-    zek::writeExecutionReport(mode, zek::executionReportHeader(), true);
+    report_.clear();
+    zek::addToExecutionReport(mode, zek::executionReportHeader(), report_);
 }
 
 void UpdateFirmware::showResultTrailer(int mode) {
-    zek::writeExecutionReport(mode, zek::executionReportTrailer(), false);
+    zek::addToExecutionReport(mode, zek::executionReportTrailer(), report_);
+    if (mode != API_MODE_STDOUT) zek::writeExecutionReportFile(report_);
+    report_.clear();
 }
 
 void UpdateFirmware::showUpdateResult(int device, int mode, int result) {
@@ -38,5 +42,5 @@ void UpdateFirmware::showUpdateResult(int device, int mode, int result) {
     entry.device.targetId = target->getTargetId();
     entry.device.lun = target->getLun();
     entry.device.firmwareVersion = target->getFirmwareVersion();
-    zek::writeExecutionReport(mode, zek::executionReportElement(entry), false);
+    zek::addToExecutionReport(mode, zek::executionReportElement(entry), report_);
 }

@@ -11,11 +11,11 @@
 
 #if !defined(_WIN32)
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include "CaptureStdout.h"
+#include "ChildProcess.h"
 #include "HostRun.h"
 #include "TempWorkDir.h"
 #include "host/ReportFile.h"
@@ -98,17 +98,36 @@ TEST_F(HostReports, AReportIsWrittenOnlyWhenThisCallWroteIt) {
 }
 
 #if !defined(_WIN32)
+// A host run as one text (exit code, sizes, output, error output, then what the library wrote
+// to standard output), and back.
+std::string asText(const HostRun& run, const std::string& library) {
+    return std::to_string(run.exitCode) + "\n" + std::to_string(run.out.size()) + "\n" +
+           std::to_string(run.err.size()) + "\n" + run.out + run.err + library;
+}
+
+HostRun fromText(const std::string& text, std::string* library = nullptr) {
+    std::istringstream stream(text);
+    HostRun run{-1, "", ""};
+    std::size_t outSize = 0;
+    std::size_t errSize = 0;
+    if (!(stream >> run.exitCode >> outSize) || stream.get() != '\n' || !(stream >> errSize) ||
+        stream.get() != '\n')
+        return {-1, "", text};
+    run.out.resize(outSize);
+    stream.read(run.out.data(), static_cast<std::streamsize>(outSize));
+    run.err.resize(errSize);
+    stream.read(run.err.data(), static_cast<std::streamsize>(errSize));
+    if (library != nullptr)
+        library->assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    return run;
+}
+
 // The host run in a child process without the right to write in the working folder: the
 // super-user writes anywhere, so as that user the child drops to the unprivileged user 65534
 // first. A child that cannot drop or cannot reach the folder reports it as its error output.
 HostRun runHostAsUnprivilegedUser(const std::vector<std::string>& args) {
     constexpr uid_t kUnprivileged = 65534;
-    int ends[2];
-    if (pipe(ends) != 0) return {-1, "", "no pipe"};
-    const pid_t child = fork();
-    if (child < 0) return {-1, "", "no child"};
-    if (child == 0) {
-        close(ends[0]);
+    return fromText(zektest::inChild([&args] {
         HostRun run{-1, "", ""};
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 ||
                                setuid(kUnprivileged) != 0 || setuid(0) == 0))
@@ -117,29 +136,8 @@ HostRun runHostAsUnprivilegedUser(const std::vector<std::string>& args) {
             run.err = "user " + std::to_string(geteuid()) + " cannot reach the folder";
         else
             run = runHost(args);
-        const std::string message = std::to_string(run.exitCode) + "\n" +
-                                    std::to_string(run.out.size()) + "\n" + run.out + run.err;
-        for (std::size_t sent = 0; sent < message.size();) {
-            const ssize_t n = write(ends[1], message.data() + sent, message.size() - sent);
-            if (n <= 0) break;
-            sent += static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(ends[1]);
-    std::string message;
-    char buffer[4096];
-    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
-    close(ends[0]);
-    waitpid(child, nullptr, 0);
-    std::istringstream stream(message);
-    HostRun run{-1, "", ""};
-    std::size_t outSize = 0;
-    if (!(stream >> run.exitCode >> outSize) || stream.get() != '\n') return {-1, "", message};
-    run.out.resize(outSize);
-    stream.read(run.out.data(), static_cast<std::streamsize>(outSize));
-    run.err.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    return run;
+        return asText(run, "");
+    }));
 }
 
 // A folder the library cannot write in: the reports stay as they were, and the host says so.
@@ -161,6 +159,46 @@ TEST_F(HostReports, InAReadOnlyFolderNothingIsWrittenAndEarlierFilesStay) {
                            ": the file there is left as it was\n");
     EXPECT_EQ(dir.read("scsiExe.txt"), "from an earlier run\n");
     EXPECT_FALSE(dir.exists("scsiInv.txt"));
+}
+
+// A disk that takes 1 KiB more: both reports are larger, so neither is written, the earlier ones
+// stay as they were, the library's log says why and the host says "not written".
+TEST_F(HostReports, OnAFullDiskNeitherReportIsWrittenAndTheEarlierOnesStay) {
+    const std::string earlierInventory =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KAWInventory lang=\"en\">\n"
+        "</KAWInventory>\n";
+    const std::string earlierReport = "from an earlier run\n";
+    dir.write("scsiInv.txt", earlierInventory);
+    dir.write("scsiExe.txt", earlierReport);
+    auto updateAll = [this] {
+        library.clear();
+        HostRun run = runHost({"--mode", "1", "update-all"});
+        std::string errors;
+        for (const std::string& line : zektest::withoutTimes(library.lines()))
+            if (line.find("cannot be written") != std::string::npos) errors += line + "\n";
+        return asText(run, errors);
+    };
+    std::string log;
+    HostRun run = fromText(zektest::withFileSizeLimit(1024, updateAll), &log);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string leftAsItWas = ": the file there is left as it was\n";
+    EXPECT_EQ(run.out, "Inventory not written to " + path("scsiInv.txt") + leftAsItWas +
+                           kScanned +
+                           "updateFirmwareAllDevices(1, false) returned 0 FW_NO_ERROR: success\n"
+                           "Execution report not written to " +
+                           path("scsiExe.txt") + leftAsItWas);
+    EXPECT_EQ(log,
+              "MAIN0000E Inventory file scsiInv.txt cannot be written: flush of scsiInv.txt.tmp "
+              "failed, error 112 (There is not enough space on the disk.); the file of that name "
+              "is left as it was\n"
+              "MAIN0000E Execution report file scsiExe.txt cannot be written: flush of "
+              "scsiExe.txt.tmp failed, error 112 (There is not enough space on the disk.); the "
+              "file of that name is left as it was\n");
+    EXPECT_EQ(dir.read("scsiInv.txt"), earlierInventory);
+    EXPECT_EQ(dir.read("scsiExe.txt"), earlierReport);
+    EXPECT_FALSE(dir.exists("scsiInv.txt.tmp"));
+    EXPECT_FALSE(dir.exists("scsiExe.txt.tmp"));
 }
 #endif
 
@@ -331,26 +369,34 @@ TEST_F(HostReports, ALibraryOfFourDrivesIsDescribedAndMapped) {
         << inventory;
 }
 
-// The file's state before and after: a rewrite in the same clock tick still counts, and a file
-// left alone keeps its own time.
-TEST(ReportFile, TellsAWriteByTheFilesState) {
+// The file's state before and after: a whole report put there counts, also one the same as before
+// or put there in the same clock tick; a file left alone keeps its own time, and a file that does
+// not end with the report's last line is no report written.
+TEST(ReportFile, TellsAWholeReportWrittenByTheFilesState) {
+    const jorvhost::ReportKind kinds[] = {
+        {"same.txt", "</End>"},    {"new.txt", "</End>"},    {"crlf.txt", "</End>"},
+        {"kept.txt", "</End>"},    {"cut.txt", "</End>"},    {"missing.txt", "</End>"},
+        {"folder.txt", "</End>"},
+    };
+    const std::string whole = "<Report>\n</End>\n";
     zektest::TempWorkDir dir;
-    dir.write("old.txt", std::string("same\n"));
-    dir.write("kept.txt", std::string("kept\n"));
+    for (const char* name : {"same.txt", "crlf.txt", "kept.txt", "cut.txt"}) dir.write(name, whole);
     const fs::file_time_type keptTime = fs::last_write_time(dir.path() / "kept.txt");
     fs::create_directory(dir.path() / "folder.txt");
     {
-        jorvhost::ReportFile rewritten("old.txt");
-        jorvhost::ReportFile created("new.txt");
-        jorvhost::ReportFile kept("kept.txt");
-        jorvhost::ReportFile missing("missing.txt");
-        jorvhost::ReportFile folder("folder.txt");
-        dir.write("old.txt", std::string("same\n"));
-        dir.write("new.txt", std::string("new\n"));
-        EXPECT_TRUE(rewritten.written());
+        jorvhost::ReportFile same(kinds[0]), created(kinds[1]), crlf(kinds[2]), kept(kinds[3]),
+            cut(kinds[4]), missing(kinds[5]), folder(kinds[6]);
+        dir.write("same.txt", whole);
+        dir.write("new.txt", whole);
+        dir.write("crlf.txt", std::string("<Report>\r\n</End>\r\n"));
+        dir.write("cut.txt", whole.substr(0, whole.size() - 3));
+        EXPECT_TRUE(same.written());
         EXPECT_TRUE(created.written());
+        EXPECT_TRUE(crlf.written());
         EXPECT_FALSE(kept.written());
         EXPECT_EQ(kept.whyNotWritten(), "the file there is left as it was");
+        EXPECT_FALSE(cut.written());
+        EXPECT_EQ(cut.whyNotWritten(), "the file there is not a whole report");
         EXPECT_FALSE(missing.written());
         EXPECT_EQ(missing.whyNotWritten(), "it cannot be created");
         EXPECT_FALSE(folder.written());
@@ -358,7 +404,7 @@ TEST(ReportFile, TellsAWriteByTheFilesState) {
         EXPECT_EQ(created.path(), dir.path() / "new.txt");
     }
     EXPECT_EQ(fs::last_write_time(dir.path() / "kept.txt"), keptTime);
-    EXPECT_EQ(dir.read("kept.txt"), "kept\n");
+    EXPECT_EQ(dir.read("kept.txt"), whole);
 }
 
 }  // namespace

@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CaptureStdout.h"
+#include "ChildProcess.h"
 #include "TempWorkDir.h"
+#include "core/Logger.h"
+#include "sim/MachineDescription.h"
 #include "update/ExecutionReport.h"
+#include "update/ExportedFunctions.h"
+#include "update/ProcessObjects.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 zek::ExecutionReportEntry entry(std::string key, std::string id, int result) {
     zek::ExecutionReportEntry e;
@@ -78,34 +87,100 @@ TEST(ExecutionReport, DisplayTextAndEscapingOfDeviceAndConfigurationTexts) {
               "      ");
 }
 
-TEST(ExecutionReport, HeaderBeginsTheFileAnewElementsAndTrailerAppend) {
+TEST(ExecutionReport, TheWholeReportReplacesTheFileInTextMode) {
     zektest::TempWorkDir dir;
     dir.write("scsiExe.txt", "left over from an earlier call\n");
-    zek::writeExecutionReport(0, zek::executionReportHeader(), true);
-    zek::writeExecutionReport(0, zek::executionReportElement(entry("VEN-MODEL:SAS", "7", 0)),
-                              false);
-    zek::writeExecutionReport(0, zek::executionReportTrailer(), false);
+    std::string report;
+    zek::addToExecutionReport(0, zek::executionReportHeader(), report);
+    zek::addToExecutionReport(0, zek::executionReportElement(entry("VEN-MODEL:SAS", "7", 0)),
+                              report);
+    // Until the report is whole the earlier file stays.
+    EXPECT_EQ(dir.read("scsiExe.txt"), "left over from an earlier call\n");
+    zek::addToExecutionReport(0, zek::executionReportTrailer(), report);
+    EXPECT_TRUE(zek::writeExecutionReportFile(report));
     std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KAWExecution lang=\"en\">\n" +
         zek::executionReportElement(entry("VEN-MODEL:SAS", "7", 0)) + "</KAWExecution>\n";
+    EXPECT_EQ(report, expected);
 #if defined(_WIN32)
     std::string crlf;
     for (char c : expected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     expected = crlf;
 #endif
     EXPECT_EQ(dir.read("scsiExe.txt"), expected);
+    EXPECT_FALSE(dir.exists("scsiExe.txt.tmp"));
 }
 
 TEST(ExecutionReport, ModeTwoGoesToStandardOutputAndLeavesTheFileAlone) {
     zektest::TempWorkDir dir;
     dir.write("scsiExe.txt", "earlier report\n");
     zektest::CaptureStdout out;
-    zek::writeExecutionReport(2, zek::executionReportHeader(), true);
-    zek::writeExecutionReport(2, zek::executionReportTrailer(), false);
+    std::string report;
+    zek::addToExecutionReport(2, zek::executionReportHeader(), report);
+    zek::addToExecutionReport(2, zek::executionReportTrailer(), report);
     EXPECT_EQ(out.text(),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KAWExecution "
               "lang=\"en\">\n</KAWExecution>\n");
+    EXPECT_EQ(report, "");
     EXPECT_EQ(dir.read("scsiExe.txt"), "earlier report\n");
 }
+
+#if !defined(_WIN32)
+// The built-in machine and the example configuration: an update of every supported drive makes a
+// report larger than 1 KiB.
+class ExecutionReportFile : public ::testing::Test {
+  protected:
+    ExecutionReportFile() {
+        EXPECT_TRUE(sim::loadDefaultMachine().ok);
+        for (const auto& file : fs::directory_iterator(ZEK_EXAMPLES_DIR))
+            if (file.is_regular_file())
+                fs::copy_file(file.path(), dir.path() / file.path().filename());
+        EXPECT_EQ(scanScsiBus(0), 0);
+    }
+    ~ExecutionReportFile() override {
+        jorvFini();
+        libraryMode = false;
+    }
+
+    zektest::TempWorkDir dir;
+    zektest::CaptureStdout out;
+};
+
+TEST_F(ExecutionReportFile, OnAFullDiskTheEarlierReportStaysAndTheLogSaysWhy) {
+    const std::string earlier =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<KAWExecution lang=\"en\">\n</KAWExecution>\n";
+    dir.write("scsiExe.txt", earlier);
+    const std::string child = zektest::withFileSizeLimit(1024, [this] {
+        logger->setLogLevel(LOG_LEVEL_ERROR);
+        out.clear();
+        const int result = updateFirmwareAllDevices(0, false);
+        std::string said = "returned " + std::to_string(result) + "\n";
+        for (const std::string& line : zektest::withoutTimes(out.lines())) said += line + "\n";
+        return said;
+    });
+    EXPECT_EQ(child,
+              "returned 0\n"
+              "MAIN0000E Execution report file scsiExe.txt cannot be written: flush of "
+              "scsiExe.txt.tmp failed, error 112 (There is not enough space on the disk.); the "
+              "file of that name is left as it was\n");
+    EXPECT_EQ(dir.read("scsiExe.txt"), earlier);
+    EXPECT_FALSE(dir.exists("scsiExe.txt.tmp"));
+}
+
+TEST_F(ExecutionReportFile, TheNewReportTakesTheEarlierOnesPlaceWhole) {
+    dir.write("scsiExe.txt", std::string("from an earlier run\n"));
+    // Left by a call that never ended.
+    dir.write("scsiExe.txt.tmp", std::string("<?xml version=\"1.0\""));
+    EXPECT_EQ(updateFirmwareAllDevices(0, false), 0);
+    const std::string report = dir.read("scsiExe.txt");
+    EXPECT_EQ(report.rfind(zek::executionReportHeader(), 0), 0u) << report;
+    const std::string trailer = zek::executionReportTrailer();
+    ASSERT_GT(report.size(), 1024u);
+    EXPECT_EQ(report.substr(report.size() - trailer.size()), trailer);
+    EXPECT_EQ(report.find("from an earlier run"), std::string::npos);
+    EXPECT_FALSE(dir.exists("scsiExe.txt.tmp"));
+}
+#endif
 
 }  // namespace

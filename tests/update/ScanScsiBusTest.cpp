@@ -347,7 +347,11 @@ TEST_F(ScanScsiBusTest, InventoryThatCannotBeWrittenIsLoggedAndTheResultStays) {
     logger->setLogLevel(LOG_LEVEL_ERROR);
     EXPECT_EQ(scan(), 0);
     EXPECT_EQ(zektest::withoutTimes(out.lines()),
-              (std::vector<std::string>{"MAIN0000E Inventory file scsiInv.txt cannot be written"}));
+              (std::vector<std::string>{
+                  "MAIN0000E Inventory file scsiInv.txt cannot be written: rename of "
+                  "scsiInv.txt.tmp failed, error 5 (Access is denied.); the file of that name is "
+                  "left as it was"}));
+    EXPECT_FALSE(dir.exists("scsiInv.txt.tmp"));
 }
 
 TEST_F(ScanScsiBusTest, ObserverThatScansOrChangesTheListLeavesTheSupportedListWhole) {
