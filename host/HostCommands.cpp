@@ -36,13 +36,13 @@ constexpr const char* kHelpIntroduction =
     "Config.txt and Devlist.txt, the microcode files they name, and writes its reports\n"
     "(scsiInv.txt, scsiExe.txt) in the working directory; its log lines go to standard output.\n"
     "After each call the host prints the result code with its name and meaning, and whether\n"
-    "this call wrote the report file (a folder of that name or a file that cannot be written\n"
-    "is left as it was). The exit code is the library's result code or one of the host's own,\n"
+    "this call wrote the report file whole (a report not written whole leaves the earlier\n"
+    "file as it was). The exit code is the library's result code or one of the host's own,\n"
     "all listed below. When update-all updated nothing though the library returned 0, the host\n"
     "says why and exits 6 when the scan found no supported device, 8 when Config.txt cannot be\n"
     "read or has no entry for any of them, and 0 when every drive has its configured level\n"
     "already; it tells the last from the execution report and a second scan after the update,\n"
-    "which leaves the inventory with each drive's level after it.\n";
+    "which writes the inventory again with each drive's level after it.\n";
 
 constexpr const char* kHelpOptions =
     "\n"
@@ -159,13 +159,16 @@ std::vector<ReportedDevice> devicesWritten(ReportFile& inventory) {
     return inventory.written() ? reportedDevices(inventory.path()) : std::vector<ReportedDevice>();
 }
 
-// A scan after the update, without lines of its own: the inventory it writes holds each drive's
-// level after the update.
+// A scan after the update: the inventory it writes holds each drive's level after the update, and
+// replaces the one of the first scan, so the host says so.
 std::vector<ReportedDevice> scanAfterTheUpdate(HostSession& session) {
     auto scanScsiBus = session.entryPoint<int (*)(int)>("scanScsiBus");
     if (scanScsiBus == nullptr) return {};
     ReportFile inventory(kInventory);
     scanScsiBus(session.options.mode);
+    session.out << reportLine("Inventory after the update written to",
+                              "Inventory after the update not written to", inventory)
+                << "\n";
     return devicesWritten(inventory);
 }
 

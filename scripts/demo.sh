@@ -21,12 +21,14 @@ cd "$work"
 echo "Scanning and updating the built-in simulated machine in the scratch folder $work"
 echo "(removed at the end) with examples/Config.txt, examples/Devlist.txt and the example"
 echo "microcode images"
+# The inventory before the updates: update-all scans again after them when every update ran
+# through, and that inventory holds the levels after the updates.
+"$host" scan >/dev/null || true
+echo
+echo "== Inventory (scsiInv.txt, before the updates)"
+cat scsiInv.txt
 status=0
 "$host" --mode 1 update-all >jorvhost.log || status=$?
-
-echo
-echo "== Inventory (scsiInv.txt)"
-cat scsiInv.txt
 echo
 echo "== Progress of the updates (lines of the log; the whole log, with every command, is what"
 echo "   $build/bin/jorvhost --mode 1 update-all prints in a folder with these files)"

@@ -368,7 +368,8 @@ TEST(HostProgram, UpdateCommandsScanFirstAndUpdateFromTheExampleImages) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(
         run.out,
-        scanned + "updateFirmwareAllDevices(0, false) returned 0 FW_NO_ERROR: success\n" + report);
+        scanned + "updateFirmwareAllDevices(0, false) returned 0 FW_NO_ERROR: success\n" + report +
+            "Inventory after the update written to " + (dir.path() / "scsiInv.txt").string() + "\n");
     std::string xml = dir.readText("scsiExe.txt");
     EXPECT_EQ(deviceElements(xml), 5u);
     EXPECT_EQ(xml.find("result=\"false\""), std::string::npos) << xml;

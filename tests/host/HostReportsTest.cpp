@@ -46,6 +46,9 @@ class HostReports : public ::testing::Test {
         return "Inventory written to " + path("scsiInv.txt") + "\n";
     }
     std::string reportWritten() const { return "Execution report: " + path("scsiExe.txt") + "\n"; }
+    std::string inventoryAfterTheUpdateWritten() const {
+        return "Inventory after the update written to " + path("scsiInv.txt") + "\n";
+    }
 
     zektest::TempWorkDir dir;
     zektest::CaptureStdout library;
@@ -84,7 +87,11 @@ TEST_F(HostReports, AReportIsWrittenOnlyWhenThisCallWroteIt) {
             c.report == Before::Folder
                 ? "Execution report not written to " + path("scsiExe.txt") + folderInTheWay
                 : reportWritten();
-        EXPECT_EQ(run.out, inventory + kScanned + kUpdatedAll + report);
+        // With both reports written the host scans again to see the levels after the update.
+        const std::string rescanned = c.inventory != Before::Folder && c.report != Before::Folder
+                                          ? inventoryAfterTheUpdateWritten()
+                                          : "";
+        EXPECT_EQ(run.out, inventory + kScanned + kUpdatedAll + report + rescanned);
         // A file written replaces the earlier run's; a folder stays a folder.
         if (c.inventory != Before::Folder) {
             EXPECT_NE(dir.read("scsiInv.txt").find("<KAWInventory"), std::string::npos);
@@ -294,7 +301,8 @@ TEST_F(HostReports, WhenEveryDriveHasItsConfiguredLevelAlreadyOneLineSaysSo) {
             EXPECT_EQ(run.out.find("Nothing updated"), std::string::npos) << run.out;
         else
             EXPECT_EQ(run.out,
-                      inventoryWritten() + kScanned + kUpdatedAll + reportWritten() + c.said);
+                      inventoryWritten() + kScanned + kUpdatedAll + reportWritten() +
+                          inventoryAfterTheUpdateWritten() + c.said);
         const std::string report = dir.readText("scsiExe.txt");
         EXPECT_NE(report.find("<Message id=\"0\">Firmware update successful</Message>"),
                   std::string::npos)
