@@ -602,6 +602,10 @@ bool Builder::library(const Statement& s, std::string& error) {
     }
     std::shared_ptr<SpcUnit> drive = named(s.words[2], error);
     if (!drive) return false;
+    if (std::dynamic_pointer_cast<MediumChanger>(drive)) {
+        error = "\"" + s.words[2] + "\" is a changer, not a drive";
+        return false;
+    }
     auto held = libraryOfDrive_.find(s.words[2]);
     if (held != libraryOfDrive_.end()) {
         error = "\"" + s.words[2] + "\" is in library \"" + held->second + "\" already";

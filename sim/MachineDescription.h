@@ -40,10 +40,10 @@
 // A statement is refused (with its line) when it has a word past its last one, a key or flag
 // it does not take, a number that is not one or lies outside its range, a port number the
 // machine has already, a name= that another unit has already, for a unit an address on its port
-// that another unit has already, or, for a library, a drive that a library statement placed
-// already. Ports may be described in any order, but numbered from 0 without a gap (a scan stops
-// at the first missing port): once every statement is read, the lowest port beyond a missing
-// number is refused with its line.
+// that another unit has already, or, for a library, a changer given as its drive or a drive that
+// a library statement placed already. Ports may be described in any order, but numbered from 0
+// without a gap (a scan stops at the first missing port): once every statement is read, the
+// lowest port beyond a missing number is refused with its line.
 #pragma once
 
 #include <istream>

@@ -215,6 +215,8 @@ TEST(MachineDescription, RefusesAPortGapADuplicateOrADriveInTwoLibrariesAndSkips
          "a unit is named \"d\" already"},
         {library + "library a d\nlibrary b d", 6, "\"d\" is in library \"a\" already"},
         {library + "library a d\nlibrary a d", 6, "\"d\" is in library \"a\" already"},
+        {library + "library a a", 5, "\"a\" is a changer, not a drive"},
+        {library + "library a b", 5, "\"b\" is a changer, not a drive"},
         {"\xEF\xBB\xBFport 0\nunit 0 0 1 0 lto", 0, ""},
         {"\xEF\xBB\xBF# a machine\nport 0\nunit 0 0 1 0 lto", 0, ""},
     };
