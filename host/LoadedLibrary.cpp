@@ -6,9 +6,16 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <link.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include "host/HostCommands.h"
 #endif
 
 namespace jorvhost {
@@ -61,13 +68,71 @@ std::string defaultLibraryName() {
 
 #else
 
+namespace {
+
+// The refusal the bus error handler writes, made before the load: the handler may only write it.
+char cutShortRefusal[1024];
+std::size_t cutShortRefusalLength = 0;
+
+extern "C" void refuseCutShortLibrary(int) {
+    ssize_t ignored = write(STDERR_FILENO, cutShortRefusal, cutShortRefusalLength);
+    (void)ignored;
+    _exit(kExitUnavailable);
+}
+
+// The loader maps the file and touches its pages: a page past the end of a file cut short ends
+// the program with a bus error inside the loader. A file named with its folder is checked before
+// the load, but one the loader finds along its search path is not known beforehand, so for the
+// time of the load a bus error ends the program with the host's refusal instead.
+class CutShortGuard {
+  public:
+    explicit CutShortGuard(const std::string& fileName) {
+        const int length = std::snprintf(cutShortRefusal, sizeof cutShortRefusal,
+                                         "jorvhost: cannot load %s: the file the loader found is "
+                                         "cut short: the loader reached its end while it mapped "
+                                         "the file\n",
+                                         fileName.c_str());
+        cutShortRefusalLength =
+            length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof cutShortRefusal - 1);
+        struct sigaction refuse {};
+        refuse.sa_handler = refuseCutShortLibrary;
+        sigemptyset(&refuse.sa_mask);
+        installed_ = sigaction(SIGBUS, &refuse, &previous_) == 0;
+    }
+    ~CutShortGuard() {
+        if (installed_) sigaction(SIGBUS, &previous_, nullptr);
+    }
+    CutShortGuard(const CutShortGuard&) = delete;
+    CutShortGuard& operator=(const CutShortGuard&) = delete;
+
+  private:
+    struct sigaction previous_ {};
+    bool installed_ = false;
+};
+
+}  // namespace
+
 LoadedLibrary::LoadedLibrary(const std::string& fileName) {
     if (refusedBeforeLoading(fileName)) return;
-    handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    {
+        CutShortGuard guard(fileName);
+        handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (handle_ == nullptr) {
         const char* reason = dlerror();
         error_ = reason == nullptr ? "unknown error" : reason;
+        return;
     }
+    // A file cut past the parts the loader touches loads; the file it found is checked as a file
+    // named with its folder is, so that the same copy is refused however it is named.
+    link_map* loaded = nullptr;
+    if (namesItsFolder(fileName) || dlinfo(handle_, RTLD_DI_LINKMAP, &loaded) != 0 ||
+        loaded == nullptr)
+        return;
+    error_ = whyLibraryFileIsCutShort(loaded->l_name);
+    if (error_.empty()) return;
+    dlclose(handle_);
+    handle_ = nullptr;
 }
 
 LoadedLibrary::~LoadedLibrary() {

@@ -9,7 +9,10 @@ namespace jorvhost {
 class LoadedLibrary {
   public:
     // Loads the file (the system's library search applies to a name without a folder); a file
-    // named with its folder that is cut short is refused without being loaded.
+    // named with its folder that is cut short is refused without being loaded. On Linux one the
+    // loader found along its search path is refused too: a bus error while the loader maps it
+    // ends the program with the refusal and exit code 69, and one that loads is checked and
+    // unloaded again.
     explicit LoadedLibrary(const std::string& fileName);
     // Unloads it: the library's unload work runs here.
     ~LoadedLibrary();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -465,6 +466,47 @@ TEST(HostProgram, ALibraryFileCutShortIsRefusedWithoutASignal) {
                            std::to_string(length) +
                            " bytes, and its headers declare parts past its end\n");
     }
+}
+
+// A name without a folder is the loader's to find, along LD_LIBRARY_PATH here: an interrupted
+// copy found there is refused with 69 and the reason too, not with a bus error in the loader,
+// and one cut past the parts the loader maps is refused as it is when named with its folder.
+TEST(HostProgram, ALibraryCutShortOnTheLoadersSearchPathIsRefusedWithoutASignal) {
+    zektest::TempWorkDir dir;
+    std::ifstream library(ZEK_LIBRARY_FILE, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(library),
+                            std::istreambuf_iterator<char>()};
+    const std::string refused = "jorvhost: cannot load libzekcutcopy.so: ";
+    const struct {
+        std::size_t length;
+        std::string reason;
+    } cases[] = {
+        {4096,
+         "the file the loader found is cut short: the loader reached its end while it "
+         "mapped the file"},
+        {100000,
+         "the file the loader found is cut short: the loader reached its end while it "
+         "mapped the file"},
+        {whole.size() - 1, "the file is cut short: it has " + std::to_string(whole.size() - 1) +
+                               " bytes, and its headers declare parts past its end"},
+    };
+    const char* previous = std::getenv("LD_LIBRARY_PATH");
+    const std::string kept = previous == nullptr ? "" : previous;
+    ::setenv("LD_LIBRARY_PATH", dir.path().c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        dir.write("libzekcutcopy.so", whole.substr(0, c.length));
+        auto [out, status] = runProgram("--library libzekcutcopy.so version 2>&1");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 69) << status;
+        EXPECT_EQ(out, refused + c.reason + "\n");
+    }
+    dir.write("libzekcutcopy.so", whole);
+    EXPECT_EQ(runProgram("--library libzekcutcopy.so version"),
+              std::make_pair(std::string("1.95 Sep 18 2019\n"), 0));
+    if (previous == nullptr)
+        ::unsetenv("LD_LIBRARY_PATH");
+    else
+        ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
 }
 
 TEST(HostProgram, AtTheProgramsEndJorvFiniEmptiesTheDeviceListBeforeItIsDestroyed) {
