@@ -23,6 +23,14 @@ sim::MachineDescriptionResult load(const std::string& text) {
     return sim::loadMachineDescription(in);
 }
 
+// The description `text` read from a file of a fresh machine, as the host reads one.
+sim::MachineDescriptionResult loadFromFile(const zektest::TempWorkDir& dir,
+                                           const std::string& text) {
+    sim::Machine::instance().reset();
+    dir.write("machine.txt", text + "\n");
+    return sim::loadMachineDescriptionFile("machine.txt");
+}
+
 // The statements of ports 0 to n - 1, which a port n needs before it.
 std::string portsBelow(int n) {
     std::string text;
@@ -223,9 +231,7 @@ TEST(MachineDescription, RefusesAPortGapADuplicateOrADriveInTwoLibrariesAndSkips
     zektest::TempWorkDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        sim::Machine::instance().reset();
-        dir.write("machine.txt", c.text + "\n");
-        sim::MachineDescriptionResult result = sim::loadMachineDescriptionFile("machine.txt");
+        sim::MachineDescriptionResult result = loadFromFile(dir, c.text);
         EXPECT_EQ(result.ok, c.line == 0);
         EXPECT_EQ(result.line, c.line);
         EXPECT_EQ(result.error, c.error);
@@ -314,9 +320,7 @@ TEST(MachineDescription, RefusesANumberItCannotBuildWithItsLine) {
     zektest::TempWorkDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        sim::Machine::instance().reset();
-        dir.write("machine.txt", c.text + "\n");
-        sim::MachineDescriptionResult result = sim::loadMachineDescriptionFile("machine.txt");
+        sim::MachineDescriptionResult result = loadFromFile(dir, c.text);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.line, 1 + std::count(c.text.begin(), c.text.end(), '\n'));
         EXPECT_EQ(result.error, c.error);
