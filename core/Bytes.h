@@ -26,6 +26,9 @@ inline std::uint16_t getLe16(const std::uint8_t* p) {
 inline std::uint32_t getLe32(const std::uint8_t* p) {
     return std::uint32_t(getLe16(p)) | (std::uint32_t(getLe16(p + 2)) << 16);
 }
+inline std::uint64_t getLe64(const std::uint8_t* p) {
+    return std::uint64_t(getLe32(p)) | (std::uint64_t(getLe32(p + 4)) << 32);
+}
 
 inline void putBe16(std::uint8_t* p, std::uint32_t v) {
     p[0] = std::uint8_t(v >> 8);

@@ -24,10 +24,6 @@ Bytes bytesAt(std::istream& file, std::uint64_t offset, std::size_t size) {
     return bytes;
 }
 
-std::uint64_t getLe64(const std::uint8_t* p) {
-    return std::uint64_t(zek::getLe32(p)) | (std::uint64_t(zek::getLe32(p + 4)) << 32);
-}
-
 // Where the last part the headers declare ends. A part that starts or reaches past the file's end
 // counts as ending at the largest offset, so no sum wraps round.
 class DeclaredEnd {
@@ -58,10 +54,10 @@ constexpr std::size_t kElfProgramHeaderSize = 56;
 void declareElfParts(std::istream& file, const Bytes& start, DeclaredEnd& declared) {
     if (!declared.add(0, kElfHeaderSize) || start.size() < kElfHeaderSize) return;
     const std::uint8_t* h = start.data();
-    const std::uint64_t programHeaders = getLe64(h + 0x20);
+    const std::uint64_t programHeaders = zek::getLe64(h + 0x20);
     const std::uint16_t programHeaderSize = zek::getLe16(h + 0x36);
     const std::uint16_t programHeaderCount = zek::getLe16(h + 0x38);
-    const std::uint64_t sectionHeaders = getLe64(h + 0x28);
+    const std::uint64_t sectionHeaders = zek::getLe64(h + 0x28);
     const std::uint32_t sectionTableSize =
         std::uint32_t(zek::getLe16(h + 0x3A)) * zek::getLe16(h + 0x3C);
     if (sectionHeaders != 0) declared.add(sectionHeaders, sectionTableSize);
@@ -72,7 +68,7 @@ void declareElfParts(std::istream& file, const Bytes& start, DeclaredEnd& declar
     const Bytes table = bytesAt(file, programHeaders, tableSize);
     for (std::size_t at = 0; at + kElfProgramHeaderSize <= table.size();
          at += kElfProgramHeaderSize)
-        declared.add(getLe64(table.data() + at + 8), getLe64(table.data() + at + 32));
+        declared.add(zek::getLe64(table.data() + at + 8), zek::getLe64(table.data() + at + 32));
 }
 
 constexpr std::size_t kPeOffsetAt = 0x3C;

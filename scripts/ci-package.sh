@@ -8,8 +8,8 @@
 #                          built-in machine; the native one's, which includes <windows.h> first,
 #                          is built under each define set hosts commonly put before it and runs
 #                          there too, where Wine has no devices, so it finds none
-# Each package holds none of the headers that its build does not install and a stripped library (with its
-# debug information beside it from a RelWithDebInfo build).
+# Each package holds none of the headers that its build does not install, and a stripped library
+# (with its debug information beside it from a RelWithDebInfo build).
 # A build folder that an earlier step left (scripts/test.sh, scripts/ci-windows.sh) is reused.
 set -euo pipefail
 cd "$(dirname "$0")/.."

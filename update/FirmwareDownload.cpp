@@ -96,26 +96,17 @@ std::string reportedLevel(ScsiTarget* target) {
     return revisionLevel(inquiry);
 }
 
+constexpr SenseCondition kMicrocodeChanged{0x06, 0x3F, 0x01};
+constexpr unsigned char kUnitAttention = 0x06;
+constexpr unsigned char kPowerOnOrReset = 0x29;  // with any qualifier
+
 // Answers only a drive that restarts gives: its reset or its new microcode reported, or a
 // logical unit that is still starting up.
-struct RestartSign {
-    SenseCondition condition;
-    bool anyQualifier;
-};
-constexpr RestartSign kRestartSigns[] = {
-    {{0x06, 0x29, 0x00}, true},   // power on, reset or bus device reset occurred
-    {{0x06, 0x3F, 0x01}, false},  // microcode has been changed
-    {kBecomingReady, false},
-    {kNotSelfConfigured, false},
-};
-
 bool showsRestart(const ScsiCommand& command) {
     if (!command.isSenseDataValid()) return false;
-    for (const RestartSign& sign : kRestartSigns) {
-        if (command.getSenseKey() == sign.condition.key && command.getASC() == sign.condition.asc &&
-            (sign.anyQualifier || command.getASCQ() == sign.condition.ascq))
-            return true;
-    }
+    if (command.getSenseKey() == kUnitAttention && command.getASC() == kPowerOnOrReset) return true;
+    for (SenseCondition sign : {kMicrocodeChanged, kBecomingReady, kNotSelfConfigured})
+        if (hasSense(command, sign)) return true;
     return false;
 }
 
