@@ -3,14 +3,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "update/ApiCodes.h"
 #include "update/WholeTextFile.h"
 #include "update/XmlEscape.h"
 
 namespace zek {
 
 namespace {
-
-constexpr int kModeStdout = 2;
 
 struct ResultMessage {
     int result;
@@ -65,7 +64,7 @@ std::string executionReportTrailer() {
 }
 
 void addToExecutionReport(int mode, const std::string& part, std::string& report) {
-    if (mode != kModeStdout) {
+    if (mode != API_MODE_STDOUT) {
         report += part;
         return;
     }
